@@ -1,0 +1,17 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Windows-1251 <-> UTF-8. Every byte 0x00..0xFF has a UTF-8 form, so decoding never
+// fails and encoding a decoded text gives the same bytes back.
+namespace cp1251 {
+
+std::string Decode(std::string_view bytes);
+// Empty when the text is not valid UTF-8 or holds a character the code page lacks.
+std::optional<std::string> Encode(std::string_view utf8);
+bool HasForm(std::string_view utf8);
+// Case folding as Windows does it under the Cyrillic code page, on code-page bytes.
+unsigned char FoldByte(unsigned char b);
+
+}  // namespace cp1251
