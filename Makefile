@@ -19,6 +19,12 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Runs the tool on a scratch copy of the sample server folder, so the sample stays clean.
+RUNDIR := $(BUILD)/run-server
+run: build
+	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -a examples/server/. $(RUNDIR)/
+	cd $(RUNDIR) && "$(abspath $(BUILD))/OrvekConfig"
+
 bench: build
 	$(BUILD)/bench/orvek_bench
 
