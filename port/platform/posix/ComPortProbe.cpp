@@ -1,0 +1,87 @@
+// COM n is /dev/ttyS(n-1), the mapping Wine uses by default, so the ports
+// the tool reports are the ones the server sees when it runs under Wine.
+#include <cerrno>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "port/ComDevicePath.h"
+#include "port/Port.h"
+#include "port/platform/posix/UucpLockFile.h"
+
+namespace {
+
+// Closes the probe's descriptor on every way out.
+class OpenDevice {
+public:
+    explicit OpenDevice(const std::filesystem::path& path)
+        // Without O_NONBLOCK the open of a modem line without carrier waits forever.
+        : fd_(open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
+    ~OpenDevice() {
+        if (fd_ >= 0) close(fd_);
+    }
+    OpenDevice(const OpenDevice&) = delete;
+    OpenDevice& operator=(const OpenDevice&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
+ProbeResult VerdictOnOpenFailure(int error) {
+    switch (error) {
+        // The owner set TIOCEXCL, or the port exists but is not ours to open:
+        // what Windows reports as ERROR_ACCESS_DENIED.
+        case EBUSY:
+        case EACCES:
+        case EPERM: return ProbeResult::Busy;
+        // ENOENT, ENXIO, ENODEV, EIO (a ttyS node without a UART) and the rest.
+        default: return ProbeResult::Absent;
+    }
+}
+
+bool IsTerminal(int fd) {
+    termios settings{};
+    return tcgetattr(fd, &settings) == 0;
+}
+
+// Root opens a port even when its holder set TIOCEXCL; the flag still tells.
+bool IsExclusive(int fd) {
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    return ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+bool IsFlockedElsewhere(int fd) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        flock(fd, LOCK_UN);
+        return false;
+    }
+    return errno == EWOULDBLOCK;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultComDevicePath(int n) { return "/dev/ttyS" + std::to_string(n - 1); }
+
+ProbeResult ProbeComPort(int n) {
+    const std::filesystem::path path = ComDevicePath(n);
+    const OpenDevice device(path);
+    if (device.fd() < 0) return VerdictOnOpenFailure(device.error());
+    if (!IsTerminal(device.fd())) return ProbeResult::Absent;
+    if (IsExclusive(device.fd()) || IsFlockedElsewhere(device.fd()) || IsHeldByUucpLock(path)) {
+        return ProbeResult::Busy;
+    }
+    return ProbeResult::Free;
+}

@@ -1,0 +1,85 @@
+#include "port/platform/posix/UucpLockFile.h"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <utility>
+
+#include <signal.h>
+
+namespace {
+
+constexpr std::size_t kMaxLockFileSize = 64;
+// Linux never hands out a PID above this; four stray text bytes read as an
+// int land far beyond it.
+constexpr long long kPidMaxLimit = 4 * 1024 * 1024;
+
+std::vector<std::filesystem::path>& ActiveLockDirs() {
+    static std::vector<std::filesystem::path> dirs = DefaultUucpLockDirs();
+    return dirs;
+}
+
+bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::optional<pid_t> ParseAsciiPid(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    long long pid = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pid);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    if (pid > kPidMaxLimit) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+std::optional<pid_t> ParseBinaryPid(std::string_view content) {
+    if (content.size() != sizeof(std::int32_t)) return std::nullopt;
+    std::int32_t pid = 0;
+    std::memcpy(&pid, content.data(), sizeof pid);
+    return pid;
+}
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content(kMaxLockFileSize + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    return content;
+}
+
+bool IsAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
+
+bool NamesLiveProcess(const std::filesystem::path& lockFile) {
+    const std::optional<std::string> content = ReadSmallFile(lockFile);
+    if (!content) return false;
+    const std::optional<pid_t> pid = ParseUucpLockPid(*content);
+    return pid && IsAlive(*pid);
+}
+
+}  // namespace
+
+std::optional<pid_t> ParseUucpLockPid(std::string_view content) {
+    if (content.size() > kMaxLockFileSize) return std::nullopt;
+    // A binary PID has a zero high byte, so it never also reads as digits.
+    std::optional<pid_t> pid = ParseAsciiPid(content);
+    if (!pid) pid = ParseBinaryPid(content);
+    // kill() takes 0 and negative numbers for process groups: never a lock holder.
+    if (!pid || *pid <= 0 || *pid > kPidMaxLimit) return std::nullopt;
+    return pid;
+}
+
+bool IsHeldByUucpLock(const std::filesystem::path& device) {
+    const std::string name = "LCK.." + device.filename().string();
+    for (const std::filesystem::path& dir : ActiveLockDirs()) {
+        if (NamesLiveProcess(dir / name)) return true;
+    }
+    return false;
+}
+
+std::vector<std::filesystem::path> DefaultUucpLockDirs() { return {"/var/lock", "/run/lock"}; }
+
+void SetUucpLockDirsForTesting(std::vector<std::filesystem::path> dirs) { ActiveLockDirs() = std::move(dirs); }

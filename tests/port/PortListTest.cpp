@@ -1,0 +1,219 @@
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "CountingCursor.h"
+#include "PortSeamTest.h"
+#include "PseudoTerminal.h"
+
+// Failures show the items as the port box would.
+void PrintTo(const PortItem& item, std::ostream* os) { *os << '"' << item.label << "\" carrying " << item.number; }
+
+namespace {
+
+using Machine = std::map<int, ProbeResult>;  // ports not named are absent
+
+// Stands in for a machine's serial ports: a free port is an idle pty, a busy
+// one a pty whose lock file names this (live) process.
+class PortListTest : public PortSeamTest {
+public:
+    void SetUp() override {
+        PortSeamTest::SetUp();
+        std::ofstream(firstLockDir() / ("LCK.." + busyPty_.slave().filename().string())) << getpid() << '\n';
+    }
+
+    void Install(const Machine& machine) {
+        SetComDevicePathForTesting([this, machine](int n) {
+            asked.push_back(n);
+            cursorDepths.push_back(cursor.depth);
+            const auto port = machine.find(n);
+            if (port == machine.end()) return missingPath();
+            return port->second == ProbeResult::Busy ? busyPty_.slave() : freePty_.slave();
+        });
+    }
+
+    CountingCursor cursor;
+    std::vector<int> asked;         // port numbers the probe looked up, in order
+    std::vector<int> cursorDepths;  // the cursor's nesting at each look-up
+
+private:
+    PseudoTerminal freePty_;
+    PseudoTerminal busyPty_;
+};
+
+std::vector<int> AllPorts() {
+    std::vector<int> ports;
+    for (int n = kFirstComPort; n <= kLastComPort; ++n) ports.push_back(n);
+    return ports;
+}
+
+const ProbeResult F = ProbeResult::Free;
+const ProbeResult B = ProbeResult::Busy;
+
+struct FillCase {
+    const char* name;
+    Machine machine;
+    std::vector<PortItem> expected;
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
+class FillTest : public PortListTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, ListsFreeAndBusyPortsInOrder) {
+    Install(GetParam().machine);
+    PortList list{{{"Com9 (не существует)", 9}, {"Com2", 2}}, 1};
+
+    FillComPortList(list, &cursor);
+
+    EXPECT_EQ(list.items, GetParam().expected);
+    EXPECT_EQ(list.chosen, -1);
+    EXPECT_EQ(asked, AllPorts());
+}
+
+std::vector<PortItem> AllFree() {
+    std::vector<PortItem> items;
+    for (int n : AllPorts()) items.push_back({"Com" + std::to_string(n), n});
+    return items;
+}
+
+Machine AllFreeMachine() {
+    Machine machine;
+    for (int n : AllPorts()) machine[n] = F;
+    return machine;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FillTest,
+    ::testing::Values(FillCase{"FirstFreeThirdBusy", {{1, F}, {3, B}}, {{"Com1", 1}, {"Com3 (занят)", 3}}},
+                      FillCase{"NoPorts", {}, {}},
+                      FillCase{"TwoDigitNumbersAndTheEnds",
+                               {{2, F}, {10, B}, {32, F}, {33, F}, {0, F}},
+                               {{"Com2", 2}, {"Com10 (занят)", 10}, {"Com32", 32}}},
+                      FillCase{"EveryPortFree", AllFreeMachine(), AllFree()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortListTest, FillProbesAgainAtEachCall) {
+    PortList list;
+    Install({{1, F}});
+    FillComPortList(list);
+    Install({{1, B}, {2, F}});
+    FillComPortList(list);
+    EXPECT_EQ(list.items, (std::vector<PortItem>{{"Com1 (занят)", 1}, {"Com2", 2}}));
+}
+
+struct SelectCase {
+    const char* name;
+    Machine machine;
+    std::vector<int> selections;
+    std::vector<PortItem> expected;
+    int chosen;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectTest : public PortListTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(SelectTest, ChoosesThePortAndMarksAMissingOne) {
+    Install(GetParam().machine);
+    PortList list;
+    for (int n : GetParam().selections) SelectComPort(n, list, &cursor);
+
+    EXPECT_EQ(list.items, GetParam().expected);
+    EXPECT_EQ(list.chosen, GetParam().chosen);
+    EXPECT_EQ(asked, AllPorts()) << "only the first selection may fill the list";
+}
+
+const PortItem kCom1{"Com1", 1};
+const PortItem kCom3Busy{"Com3 (занят)", 3};
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectTest,
+    ::testing::Values(
+        SelectCase{"ExistingPortInsertsNothing", {{1, F}, {3, B}}, {1}, {kCom1, kCom3Busy}, 0},
+        SelectCase{"BusyPortIsChosenAsItIs", {{1, F}, {3, B}}, {3}, {kCom1, kCom3Busy}, 1},
+        SelectCase{"MissingPortGoesBetween",
+                   {{1, F}, {3, B}},
+                   {2},
+                   {kCom1, {"Com2 (не существует)", 2}, kCom3Busy},
+                   1},
+        SelectCase{"NextMissingPortReplacesTheMark",
+                   {{1, F}, {3, B}},
+                   {2, 4},
+                   {kCom1, kCom3Busy, {"Com4 (не существует)", 4}},
+                   2},
+        SelectCase{"ExistingPortDropsTheMark", {{1, F}, {3, B}}, {2, 1}, {kCom1, kCom3Busy}, 0},
+        SelectCase{"SameMissingPortTwiceKeepsOneMark",
+                   {{1, F}, {3, B}},
+                   {2, 2},
+                   {kCom1, {"Com2 (не существует)", 2}, kCom3Busy},
+                   1},
+        SelectCase{"MissingPortBeforeTheFirst",
+                   {{3, F}, {5, F}},
+                   {1},
+                   {{"Com1 (не существует)", 1}, {"Com3", 3}, {"Com5", 5}},
+                   0},
+        SelectCase{"NoPortsAtAll", {}, {1}, {{"Com1 (не существует)", 1}}, 0},
+        SelectCase{"NoPortsTheMarkMoves", {}, {5, 2}, {{"Com2 (не существует)", 2}}, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
+    Install({{1, F}, {7, F}});
+    PortList list{{kCom1, {"Com5 (не существует)", 5}, {"Com7", 7}}, 1};
+
+    SelectComPort(7, list, &cursor);
+
+    EXPECT_EQ(list.items, (std::vector<PortItem>{kCom1, {"Com7", 7}}));
+    EXPECT_EQ(list.chosen, 1);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(cursor.starts, 0);
+}
+
+TEST_F(PortListTest, SelectDropsEveryMarkedItem) {
+    PortList list{{{"Com2 (не существует)", 2}, kCom3Busy, {"Com6 (не существует)", 6}}, 0};
+
+    SelectComPort(3, list);
+
+    EXPECT_EQ(list.items, (std::vector<PortItem>{kCom3Busy}));
+    EXPECT_EQ(list.chosen, 0);
+}
+
+TEST_F(PortListTest, ProbesRunUnderOneBusyCursor) {
+    Install({{1, F}});
+    PortList list;
+    SelectComPort(1, list, &cursor);
+
+    EXPECT_EQ(cursor.starts, 1);
+    EXPECT_EQ(cursor.stops, 1);
+    EXPECT_EQ(cursorDepths, std::vector<int>(kLastComPort, 1));
+}
+
+class ThrowingProbeTest : public PortListTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThrowingProbeTest, StopsTheBusyCursorWhenAProbeThrows) {
+    const int failing = GetParam();
+    SetComDevicePathForTesting([&](int n) -> std::filesystem::path {
+        if (n == failing) throw std::runtime_error("mapping failed");
+        return missingPath();
+    });
+    PortList list;
+
+    EXPECT_THROW(FillComPortList(list, &cursor), std::runtime_error);
+    EXPECT_EQ(cursor.starts, 1);
+    EXPECT_EQ(cursor.stops, 1);
+
+    EXPECT_THROW(SelectComPort(1, list, &cursor), std::runtime_error);
+    EXPECT_EQ(cursor.starts, 2);
+    EXPECT_EQ(cursor.stops, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(FailingPorts, ThrowingProbeTest, ::testing::Values(1, 17, 32));
+
+}  // namespace

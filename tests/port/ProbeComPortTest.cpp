@@ -1,0 +1,278 @@
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "HolderProcess.h"
+#include "PortSeamTest.h"
+#include "PseudoTerminal.h"
+#include "port/ComDevicePath.h"
+
+namespace {
+
+constexpr int kPort = 7;
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotDropPrivileges = 100;
+
+// Everything one case sets up; it lives until the probe is done.
+struct Scene {
+    const PortSeamTest& seams;
+    std::unique_ptr<PseudoTerminal> pty;
+    std::unique_ptr<HolderProcess> holder;
+};
+
+using Arrange = std::function<std::filesystem::path(Scene&)>;
+
+enum class Prober { ThisProcess, Unprivileged };
+
+struct VerdictCase {
+    const char* name;
+    Arrange arrange;
+    Prober prober;
+    ProbeResult expected;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+
+const std::filesystem::path& FreshPty(Scene& scene) {
+    scene.pty = std::make_unique<PseudoTerminal>();
+    return scene.pty->slave();
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string AsciiPid(pid_t pid) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return text;
+}
+
+std::string BinaryPid(pid_t pid) {
+    const std::int32_t value = pid;
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A PID that named a process a moment ago: a child that has exited and been reaped.
+pid_t DeadPid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+std::filesystem::path LockFileFor(const std::filesystem::path& dir, const std::filesystem::path& device) {
+    return dir / ("LCK.." + device.filename().string());
+}
+
+Arrange PtyWithLockFile(bool secondDir, std::function<std::string()> content) {
+    return [secondDir, content](Scene& scene) {
+        const std::filesystem::path device = FreshPty(scene);
+        const auto dir = secondDir ? scene.seams.secondLockDir() : scene.seams.firstLockDir();
+        WriteFile(LockFileFor(dir, device), content());
+        return device;
+    };
+}
+
+Arrange PtyHeldBy(HolderProcess::Hold hold) {
+    return [hold](Scene& scene) {
+        const std::filesystem::path device = FreshPty(scene);
+        // An unprivileged prober must be able to open the slave but for the hold.
+        chmod(device.c_str(), 0666);
+        scene.holder = std::make_unique<HolderProcess>(device, hold);
+        if (!scene.holder->held()) throw std::runtime_error("the holder could not take the device");
+        return device;
+    };
+}
+
+bool TakeFlock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
+bool SetExclusive(int fd) { return ioctl(fd, TIOCEXCL) == 0; }
+
+const VerdictCase kVerdictCases[] = {
+    {"FreePty", FreshPty, Prober::ThisProcess, ProbeResult::Free},
+    {"FreePtyUnprivileged",
+     [](Scene& scene) {
+         const std::filesystem::path device = FreshPty(scene);
+         chmod(device.c_str(), 0666);
+         return device;
+     },
+     Prober::Unprivileged, ProbeResult::Free},
+    {"FlockHeldByAnotherProcess", PtyHeldBy(TakeFlock), Prober::ThisProcess, ProbeResult::Busy},
+    {"ExclusiveModeRefusesUnprivilegedOpen", PtyHeldBy(SetExclusive), Prober::Unprivileged, ProbeResult::Busy},
+    {"ExclusiveModeSeenWhenOpenSucceeds", PtyHeldBy(SetExclusive), Prober::ThisProcess, ProbeResult::Busy},
+    {"PtyNotOursToOpen",
+     [](Scene& scene) {
+         const std::filesystem::path device = FreshPty(scene);
+         chmod(device.c_str(), 0);
+         return device;
+     },
+     Prober::Unprivileged, ProbeResult::Busy},
+    {"LiveAsciiLockFile", PtyWithLockFile(false, [] { return AsciiPid(getpid()); }), Prober::ThisProcess,
+     ProbeResult::Busy},
+    {"LiveBinaryLockFile", PtyWithLockFile(false, [] { return BinaryPid(getpid()); }), Prober::ThisProcess,
+     ProbeResult::Busy},
+    {"LiveLockFileInSecondDirectory", PtyWithLockFile(true, [] { return AsciiPid(getpid()); }),
+     Prober::ThisProcess, ProbeResult::Busy},
+    {"StaleAsciiLockFile", PtyWithLockFile(false, [] { return AsciiPid(DeadPid()); }), Prober::ThisProcess,
+     ProbeResult::Free},
+    {"StaleBinaryLockFile", PtyWithLockFile(true, [] { return BinaryPid(DeadPid()); }), Prober::ThisProcess,
+     ProbeResult::Free},
+    {"UnreadablePidInLockFile", PtyWithLockFile(false, [] { return std::string("locked by someone\n"); }),
+     Prober::ThisProcess, ProbeResult::Free},
+    {"LockFileOfAnotherDevice",
+     [](Scene& scene) {
+         const std::filesystem::path device = FreshPty(scene);
+         WriteFile(scene.seams.firstLockDir() / "LCK..ttyS99", AsciiPid(getpid()));
+         return device;
+     },
+     Prober::ThisProcess, ProbeResult::Free},
+    {"MissingPath", [](Scene& scene) { return scene.seams.missingPath(); }, Prober::ThisProcess,
+     ProbeResult::Absent},
+    {"RegularFile",
+     [](Scene& scene) {
+         const auto file = scene.seams.scratch() / "plain-file";
+         WriteFile(file, "not a port");
+         return file;
+     },
+     Prober::ThisProcess, ProbeResult::Absent},
+    {"Directory", [](Scene& scene) { return scene.seams.scratch(); }, Prober::ThisProcess, ProbeResult::Absent},
+    {"DeviceThatIsNotATerminal", [](Scene&) { return std::filesystem::path("/dev/null"); }, Prober::ThisProcess,
+     ProbeResult::Absent},
+    {"DeviceAnsweringEio",
+     [](Scene& scene) {
+         scene.pty = std::make_unique<PseudoTerminal>(PseudoTerminal::Slave::Locked);
+         return scene.pty->slave();
+     },
+     Prober::ThisProcess, ProbeResult::Absent},
+};
+
+void DropPrivileges() {
+    if (geteuid() != 0) return;  // already unprivileged
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(kCannotDropPrivileges);
+}
+
+// The verdict of a child without root's right to pass TIOCEXCL and file modes.
+std::optional<ProbeResult> ProbeUnprivileged(int n) {
+    const pid_t child = fork();
+    if (child == 0) {
+        DropPrivileges();
+        _exit(static_cast<int>(ProbeComPort(n)));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) == kCannotDropPrivileges) return std::nullopt;
+    return static_cast<ProbeResult>(WEXITSTATUS(status));
+}
+
+// The number the next open would get: it moves if a probe leaks a descriptor.
+int LowestFreeFd() {
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(fd);
+    return fd;
+}
+
+class ProbeVerdictTest : public PortSeamTest, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(ProbeVerdictTest, ReportsWhatTheDeviceIs) {
+    const VerdictCase& c = GetParam();
+    Scene scene{*this, nullptr, nullptr};
+    const std::filesystem::path device = c.arrange(scene);
+    SetComDevicePathForTesting([&](int n) { return n == kPort ? device : missingPath(); });
+
+    if (c.prober == Prober::Unprivileged) {
+        const std::optional<ProbeResult> verdict = ProbeUnprivileged(kPort);
+        if (!verdict) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
+        EXPECT_EQ(*verdict, c.expected);
+        return;
+    }
+    const int lowestFree = LowestFreeFd();
+    EXPECT_EQ(ProbeComPort(kPort), c.expected);
+    EXPECT_EQ(LowestFreeFd(), lowestFree) << "the probe left a descriptor open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ProbeVerdictTest, ::testing::ValuesIn(kVerdictCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ProbeSideEffectsTest : public PortSeamTest {};
+
+bool SameSettings(const termios& a, const termios& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool MasterHasInput(int master) {
+    pollfd ready{master, POLLIN, 0};
+    return poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0;
+}
+
+TEST_F(ProbeSideEffectsTest, SendsNothingAndChangesNoSetting) {
+    PseudoTerminal pty;
+    SetComDevicePathForTesting([&](int) { return pty.slave(); });
+    termios before{};
+    ASSERT_EQ(tcgetattr(pty.master(), &before), 0);
+
+    ASSERT_EQ(ProbeComPort(1), ProbeResult::Free);
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.master(), &after), 0);
+    EXPECT_TRUE(SameSettings(before, after));
+    EXPECT_FALSE(MasterHasInput(pty.master()));
+}
+
+TEST_F(ProbeSideEffectsTest, LeavesNoLockBehind) {
+    PseudoTerminal pty;
+    SetComDevicePathForTesting([&](int) { return pty.slave(); });
+    ASSERT_EQ(ProbeComPort(1), ProbeResult::Free);
+
+    HolderProcess next(pty.slave(), TakeFlock);
+    EXPECT_TRUE(next.held());
+}
+
+TEST_F(ProbeSideEffectsTest, AsksTheMappingForTheProbedNumber) {
+    PseudoTerminal pty;
+    SetComDevicePathForTesting([&](int n) { return n == 12 ? pty.slave() : missingPath(); });
+    EXPECT_EQ(ProbeComPort(12), ProbeResult::Free);
+    EXPECT_EQ(ProbeComPort(11), ProbeResult::Absent);
+    EXPECT_EQ(ProbeComPort(13), ProbeResult::Absent);
+}
+
+struct MappingCase {
+    int port;
+    const char* device;
+};
+
+void PrintTo(const MappingCase& c, std::ostream* os) { *os << "COM" << c.port << " -> " << c.device; }
+
+class DefaultMappingTest : public ::testing::TestWithParam<MappingCase> {};
+
+TEST_P(DefaultMappingTest, ComNIsTtySNMinusOne) {
+    EXPECT_EQ(DefaultComDevicePath(GetParam().port), std::filesystem::path(GetParam().device));
+}
+
+TEST_P(DefaultMappingTest, EmptySeamRestoresTheDefault) {
+    SetComDevicePathForTesting([](int) { return std::filesystem::path("/elsewhere"); });
+    SetComDevicePathForTesting({});
+    EXPECT_EQ(ComDevicePath(GetParam().port), std::filesystem::path(GetParam().device));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, DefaultMappingTest,
+                         ::testing::Values(MappingCase{1, "/dev/ttyS0"}, MappingCase{2, "/dev/ttyS1"},
+                                           MappingCase{10, "/dev/ttyS9"}, MappingCase{32, "/dev/ttyS31"}));
+
+}  // namespace
