@@ -1,0 +1,113 @@
+#include "config/ModemConfig.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "config/IniFile.h"
+#include "config/ModemDefaults.h"
+
+namespace {
+
+constexpr int kFirstModemFileField = fPort;
+constexpr int kLastModemFileField = fHwFlowCtrl;
+constexpr int kFirstChannelField = fLine;
+constexpr int kLastChannelField = fCheckLineTime;
+constexpr std::string_view kChannelSectionPrefix = "Channels\\Com";  // the server's own section name
+constexpr std::string_view kModemKey = "Modem";
+
+// The order in which the server's files have always been written; kept so that a
+// section the save creates reads the same as before.
+constexpr ModemField kModemFileWriteOrder[] = {
+    fPort,          fBaud,            fConnectTime,   fLockDTE,      fCheckDCD,
+    fHwFlowCtrl,    fCmdInit,         fCmdLeasedLine, fCmdNoDialTone, fCmdCheckDialTone,
+    fCmdDialPrefix, fCmdDialSufix,    fCmdAnswer,     fCmdHangUp};
+constexpr ModemField kChannelWriteOrder[] = {fMode, fLine, fRingCount, fCheckLineTime};
+
+bool IsSeparator(std::filesystem::path::value_type c) {
+    return c == '/' || c == std::filesystem::path::preferred_separator;
+}
+
+// Joined as text with one separator, not with operator/: on Windows "C:" / name
+// would be relative to the drive's current directory, not the drive root.
+std::filesystem::path FileInFolder(const std::filesystem::path& folder, const char* name) {
+    if (folder.empty()) return std::filesystem::path(name);
+    std::filesystem::path::string_type text = folder.native();
+    if (!IsSeparator(text.back())) text += std::filesystem::path::preferred_separator;
+    return std::filesystem::path(text) += name;
+}
+
+std::string ModemKey(int field) { return std::string(kModemFieldNames[static_cast<std::size_t>(field)]); }
+
+void ReadFields(const IniFile& file, const std::string& section, int first, int last, ModemEntry& entry) {
+    for (int field = first; field <= last; ++field) {
+        entry[field] = file.ReadString(section, ModemKey(field), MissingOnLoadValue(field));
+    }
+}
+
+// For every Modem value the channel file holds, the first section in file order
+// that carries it: what searching the sections afresh for each modem would find.
+std::unordered_map<std::string, std::string> IndexChannels(const IniFile& channels) {
+    std::unordered_map<std::string, std::string> firstByModem;
+    for (const std::string& section : channels.ReadSections()) {
+        firstByModem.try_emplace(channels.ReadString(section, kModemKey, ""), section);
+    }
+    return firstByModem;
+}
+
+void WriteModemSection(IniFile& modems, const ModemEntry& entry) {
+    for (ModemField field : kModemFileWriteOrder) {
+        modems.WriteString(entry.name, ModemKey(field), entry[field]);
+    }
+    modems.UpdateFile();
+}
+
+void WriteChannelSection(IniFile& channels, const ModemEntry& entry) {
+    const std::string section = std::string(kChannelSectionPrefix) + entry[fPort];
+    channels.WriteString(section, kModemKey, entry.name);
+    for (ModemField field : kChannelWriteOrder) {
+        channels.WriteString(section, ModemKey(field), entry[field]);
+    }
+    channels.UpdateFile();
+}
+
+}  // namespace
+
+std::filesystem::path ModemFilePath(const std::filesystem::path& folder) {
+    return FileInFolder(folder, kModemFileName);
+}
+
+std::filesystem::path ChannelFilePath(const std::filesystem::path& folder) {
+    return FileInFolder(folder, kChannelFileName);
+}
+
+void LoadModems(ModemList& list, const std::filesystem::path& folder) {
+    const IniFile modems(ModemFilePath(folder));
+    const IniFile channels(ChannelFilePath(folder));
+    const std::unordered_map<std::string, std::string> channelOf = IndexChannels(channels);
+
+    // Collected first so that a failing read leaves the list as it was.
+    std::vector<ModemEntry> loaded;
+    for (const std::string& section : modems.ReadSections()) {
+        const auto bound = channelOf.find(section);
+        if (bound == channelOf.end()) continue;  // unbound: not shown, never deleted
+        ModemEntry entry;
+        entry.name = section;
+        ReadFields(modems, section, kFirstModemFileField, kLastModemFileField, entry);
+        ReadFields(channels, bound->second, kFirstChannelField, kLastChannelField, entry);
+        loaded.push_back(std::move(entry));
+    }
+    for (ModemEntry& entry : loaded) list.Append(std::move(entry));
+    if (!list.Empty()) list.Select(0);
+}
+
+void SaveModems(ModemList& list, const std::filesystem::path& folder) {
+    if (list.Empty()) return;
+    IniFile modems(ModemFilePath(folder));
+    IniFile channels(ChannelFilePath(folder));
+    for (const ModemEntry& entry : list) {
+        WriteModemSection(modems, entry);
+        WriteChannelSection(channels, entry);
+    }
+    list.Select(0);
+}

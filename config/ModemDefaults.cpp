@@ -1,0 +1,40 @@
+#include "config/ModemDefaults.h"
+
+#include <stdexcept>
+#include <string>
+
+const std::vector<std::string> kBaudTexts = {"115200", "76800", "57600", "38400", "19200",
+                                             "9600",   "4800",  "2400",  "1200",  "300"};
+const std::vector<std::string> kLineTexts = {"Dialup", "Leased", "Manual"};
+const std::vector<std::string> kModeTexts = {"Server", "Client", "Dual"};
+
+namespace {
+
+// In field order. Built on first use, so that callers from other translation
+// units' static initialisation find it ready.
+const std::array<std::string, kModemFieldCount>& MissingOnLoadValues() {
+    static const std::array<std::string, kModemFieldCount> values = {
+        "1",       "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP",   "^M", "ATA^M",
+        "ATDP1^M", "60",     "1",      "1",     "1",       "Dialup", "Server", "1",  "0"};
+    return values;
+}
+
+}  // namespace
+
+ModemEntry NewModemEntry(int ordinal, const std::vector<int>& portNumbers) {
+    if (ordinal < 1 || static_cast<std::size_t>(ordinal) > portNumbers.size()) {
+        throw std::out_of_range("no port-list item for new modem " + std::to_string(ordinal));
+    }
+    ModemEntry entry;
+    entry.name = "Modem " + std::to_string(ordinal);
+    entry.fields = MissingOnLoadValues();
+    entry[fPort] = std::to_string(portNumbers[static_cast<std::size_t>(ordinal - 1)]);
+    // A new entry starts on hardware flow control (item 0), whereas a file that
+    // lacks the key has always been read as software (item 1); both are kept.
+    entry[fHwFlowCtrl] = "0";
+    return entry;
+}
+
+const std::string& MissingOnLoadValue(int field) {
+    return MissingOnLoadValues().at(static_cast<std::size_t>(field));
+}
