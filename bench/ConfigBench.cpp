@@ -50,10 +50,10 @@ double LoadMs(const fs::path& folder) {
     return MedianMs(kLoadRepetitions, [&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folder).Count()); });
 }
 
-double FloorMs(const fs::path& folder) {
+template <class Read>
+double BothFilesMs(const fs::path& folder, Read read) {
     const fs::path modems = ModemFilePath(folder), channels = ChannelFilePath(folder);
-    return MedianMs(kLoadRepetitions,
-                    [&] { g_sink = g_sink + ReadAndSplitLines(modems) + ReadAndSplitLines(channels); });
+    return MedianMs(kLoadRepetitions, [&] { g_sink = g_sink + read(modems) + read(channels); });
 }
 
 struct SaveTimes {
@@ -99,10 +99,12 @@ int Run() {
         return 1;
     }
 
-    const double floorMs = FloorMs(folder.Path());
+    const double floorMs = BothFilesMs(folder.Path(), ReadAndSplitLines);
+    const double getlineMs = BothFilesMs(folder.Path(), ReadLinesAsStrings);
     const double loadMs = LoadMs(folder.Path());
     const double loadDoubledMs = LoadMs(doubled.Path());
-    std::printf("read+split both files %.3f ms, load %.3f ms\n", floorMs, loadMs);
+    std::printf("read+split both files %.3f ms (getline into strings %.3f ms), load %.3f ms (%.1fx getline)\n",
+                floorMs, getlineMs, loadMs, loadMs / getlineMs);
     std::printf("load with %d other sections %.3f ms\n", 2 * kOtherSections, loadDoubledMs);
 
     const auto [saveMs, rewritesMs] = MeasureSave(folder.Path());

@@ -1,7 +1,6 @@
 #include "bench/PlainFiles.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,9 @@ namespace fs = std::filesystem;
 
 std::size_t ReadAndSplitLines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes(static_cast<std::size_t>(fs::file_size(file)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw std::runtime_error("cannot read " + file.string());
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
@@ -26,6 +27,13 @@ std::size_t ReadAndSplitLines(const fs::path& file) {
         lines.emplace_back(bytes.data() + start, end - start);
         start = end + 1;
     }
+    return lines.size();
+}
+
+std::size_t ReadLinesAsStrings(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
     return lines.size();
 }
 
