@@ -1,0 +1,61 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <QtGlobal>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The first four words of an executable's fixed version information. The file
+// version a.b.c.d is a and b in the high and low halves of fileVersionMS, c and
+// d in those of fileVersionLS.
+struct VersionRecord {
+    quint32 signature = 0;
+    quint32 structVersion = 0;
+    quint32 fileVersionMS = 0;
+    quint32 fileVersionLS = 0;
+};
+
+// Fills record with the version recorded in the executable fileName, and leaves
+// it untouched when there is none. Windows reads the file's version resource;
+// elsewhere an executable carries no such resource, so the version compiled into
+// this program stands for it.
+void GetVersionInfo(const QString& fileName, VersionRecord& record);
+
+// "Version: a.b.c Build d" for a file version held as two words.
+QString VersionText(quint32 fileVersionMS, quint32 fileVersionLS);
+
+// The About box: name, version, the systems it runs on, the maker's notice and
+// the maker's two links.
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+    QFrame* Bevel1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label8 = nullptr;
+    QPushButton* OKBtn = nullptr;
+
+public slots:
+    void Label7Click();
+    void Label8Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void SizeLabelsToText();
+    void KeepLinksClearOfCaptions();
+    void FitBoxToLabels();
+};

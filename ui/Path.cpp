@@ -1,0 +1,120 @@
+#include "ui/Path.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "config/ServerFolder.h"
+#include "ui_Path.h"
+
+namespace {
+
+TfrmPath* openDialog = nullptr;
+
+const char* const kNotServerFolder = "Данная папка не является папкой программы OrvekWin 2000";
+const char* const kBrowseTitle = "Укажите папку где у вас лежит Orvek:";
+
+// Placed before it is shown, so the window manager is not left to put it over
+// whatever window happens to be its parent.
+void CentreOnScreen(QWidget* window, QWidget* asker) {
+    QScreen* screen = asker ? asker->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+}  // namespace
+
+TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
+    Ui::TfrmPath form;
+    form.setupUi(this);
+    GroupBox1 = form.GroupBox1;
+    cmdOk = form.cmdOk;
+    txtPath = form.txtPath;
+    cmdCancel = form.cmdCancel;
+    cmdBrose = form.cmdBrose;
+
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(size());
+    txtPath->setFocus();
+
+    connect(cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);
+    connect(cmdBrose, &QPushButton::clicked, this, &TfrmPath::cmdBroseClick);
+    openDialog = this;
+}
+
+TfrmPath::~TfrmPath() {
+    if (openDialog == this)
+        openDialog = nullptr;
+}
+
+TfrmPath* TfrmPath::openInstance() { return openDialog; }
+
+void TfrmPath::cmdOkClick() {
+    const FolderCheck check = ValidateServerFolder(txtPath->text().toStdString());
+    txtPath->setText(QString::fromStdString(check.folder));
+    if (check.isServerFolder) {
+        PathOk = true;
+        accept();
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                    QString::fromUtf8(kNotServerFolder), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmPath::cmdCancelClick() {
+    reject();
+    // Asked now, the running main loop ends; queued as well, because the first
+    // request can come before the main loop has started, when a quit is a no-op.
+    QCoreApplication::quit();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+}
+
+void TfrmPath::cmdBroseClick() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle));
+    if (!folder.isEmpty())
+        txtPath->setText(QDir::toNativeSeparators(folder));
+}
+
+// No button is the default or the cancel button: Enter only presses a button
+// that has the focus, and Escape does nothing.
+void TfrmPath::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && plain) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString AskServerFolder(QWidget* asker) {
+    if (TfrmPath::openInstance())
+        return {};
+    QPointer<TfrmPath> dialog = new TfrmPath(asker);
+    CentreOnScreen(dialog, asker);
+    dialog->exec();
+    if (!dialog)  // destroyed with its owner while it ran
+        return {};
+    const QString folder = dialog->PathOk ? dialog->txtPath->text() : QString();
+    delete dialog;
+    return folder;
+}
