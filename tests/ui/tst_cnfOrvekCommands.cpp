@@ -1,0 +1,440 @@
+// The commands of the main window: add, delete, defaults, save (button, Enter),
+// exit (Ctrl+X), the status line, the enabling timer and the start-up folder.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include "config/ModemConfig.h"
+#include "config/ModemDefaults.h"
+#include "tst_cnfOrvekHarness.h"
+#include "ui/Path.h"
+#include "ui/SpinEdit.h"
+
+using namespace harness;
+
+namespace {
+
+const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
+
+void WriteOneModem(ServerFolder& folder) {
+    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
+    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
+}
+
+std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
+    folder.CopyFixture(QStringLiteral("three"));
+    auto form = std::make_unique<TForm1>();
+    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
+    return form;
+}
+
+void TypeAtEnd(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->end(false);
+    Type(edit, text);
+}
+
+bool FilesAre(const ServerFolder& folder, const QString& fixture) {
+    return folder.Read("Modems.ini") == FixtureBytes(fixture, "Modems.ini") &&
+           folder.Read("OrvekS.ini") == FixtureBytes(fixture, "OrvekS.ini");
+}
+
+// The controls the timer switches, and those it never touches.
+const char* const kSwitched[] = {"txtModem", "cmbPort",  "spnTime",     "RadioGroup1",  "GroupBox1",
+                                 "GroupBox2", "LabeledEdit4", "ComboBox4", "SpinEdit1",    "Label3",
+                                 "btnDel",   "btnPreterition", "btnSave"};
+const char* const kAlwaysOn[] = {"ListView1", "btnAdd", "btnExit"};
+
+}  // namespace
+
+class TestCnfOrvekCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    void addCreatesDefaultEntriesUpToThePortLimit() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        WriteOneModem(folder);
+        ModalDriver driver(ModalDriver::Accept);
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        const ModemEntry first = form.Modems().At(0);
+        auto* add = Child<QPushButton>(form, "btnAdd");
+
+        add->click();
+        QCOMPARE(form.Modems().Count(), 2);
+        QCOMPARE(form.Modems().At(1), NewModemEntry(2, {1, 2, 3}));
+        QCOMPARE(form.Modems().SelectedIndex(), 1);
+        QCOMPARE(ListSelectedRow(form), 1);
+        QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Modem 2"));
+        // Shown like any entry: its port 2 is busy, and no item reads exactly Com2.
+        QCOMPARE(Child<QComboBox>(form, "cmbPort")->currentIndex(), -1);
+        QCOMPARE(form.Modems().At(0), first);
+
+        add->click();
+        QCOMPARE(form.Modems().At(2), NewModemEntry(3, {1, 2, 3}));
+        QCOMPARE(driver.seen(), 0);
+
+        add->click();
+        QCOMPARE(form.Modems().Count(), 3);
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.titles.front(), QStringLiteral("Warning"));
+        QCOMPARE(driver.texts.front(), QStringLiteral("Извините, но вы имеете только 3 COM-порта"));
+        QCOMPARE(driver.icons.front(), QMessageBox::Warning);
+        QCOMPARE(driver.buttonCounts.front(), 1);
+        QCOMPARE(form.Modems().SelectedIndex(), 2);
+    }
+
+    void deleteAsksAndHonoursTheAnswer_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("Enter takes the default OK") << "enter" << true;
+        QTest::newRow("OK clicked") << "ok" << true;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Cancel clicked") << "cancel" << false;
+        QTest::newRow("close box") << "close" << false;
+    }
+    void deleteAsksAndHonoursTheAnswer() {
+        QFETCH(QString, answer);
+        QFETCH(bool, removed);
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 1);
+        const std::vector<ModemEntry> before = Entries(*form);
+        ModalDriver driver([answer](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (answer == "enter") QTest::keyClick(box, Qt::Key_Return);
+            if (answer == "ok") box->button(QMessageBox::Ok)->click();
+            if (answer == "escape") QTest::keyClick(box, Qt::Key_Escape);
+            if (answer == "cancel") box->button(QMessageBox::Cancel)->click();
+            if (answer == "close") box->close();
+        });
+
+        Child<QPushButton>(*form, "btnDel")->click();
+
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.titles.front(), form->windowTitle());
+        QCOMPARE(driver.texts.front(), QStringLiteral("Вы действительно хотите удалить модем \"Модем склада\" из списка?"));
+        QCOMPARE(driver.icons.front(), QMessageBox::Warning);
+        std::vector<ModemEntry> expected = before;
+        if (removed) expected.erase(expected.begin() + 1);
+        QCOMPARE(Entries(*form), expected);
+        QCOMPARE(ListNames(*form).size(), static_cast<qsizetype>(expected.size()));
+        QCOMPARE(form->Modems().SelectedIndex(), removed ? 0 : 1);
+        QCOMPARE(Child<QLineEdit>(*form, "txtModem")->text(), removed ? Name(*form, 0) : Name(*form, 1));
+        QVERIFY(FilesAre(folder, "three"));
+    }
+
+    void deletingTheLastEntryLeavesOnlyListAddAndExitEnabled() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        WriteOneModem(folder);
+        ModalDriver driver(ModalDriver::Accept);
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        Child<QPushButton>(form, "btnDel")->click();
+        QVERIFY(form.Modems().Empty());
+        QCOMPARE(ListNames(form), QStringList());
+
+        form.Timer1Timer();
+        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
+        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        QVERIFY(Child<QAction>(form, "actSave")->isEnabled());
+        // Enter with the save button disabled saves nothing.
+        const QByteArray modems = folder.Read("Modems.ini");
+        Child<QTreeWidget>(form, "ListView1")->setFocus();
+        QTest::keyClick(Child<QTreeWidget>(form, "ListView1"), Qt::Key_Return);
+        QCOMPARE(folder.Read("Modems.ini"), modems);
+        QCOMPARE(driver.seen(), 1);
+    }
+
+    void timerEnablesTheFormOnlyWithEntries() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
+        folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        auto* timer = Child<QTimer>(form, "Timer1");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 100);
+
+        form.Timer1Timer();
+        QVERIFY(form.Modems().Empty());
+        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
+        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+
+        Child<QPushButton>(form, "btnAdd")->click();
+        form.Timer1Timer();
+        for (const char* name : kSwitched) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+    }
+
+    // По умолчанию names the entry after the count, not its position, and stores
+    // everything the form then shows, the drop-downs included.
+    void defaultsUseTheCountAsOrdinal() {
+        FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 0);
+        std::vector<ModemEntry> expected = Entries(*form);
+        expected[0] = NewModemEntry(3, {1, 2, 3, 4});
+
+        Child<QPushButton>(*form, "btnPreterition")->click();
+
+        QCOMPARE(Entries(*form), expected);
+        QCOMPARE(ListNames(*form).at(0), QStringLiteral("Modem 3"));
+        QCOMPARE(Child<QComboBox>(*form, "cmbPort")->currentText(), QStringLiteral("Com3"));
+    }
+
+    void defaultsWithoutAPortItemKeepThePort() {
+        FakePorts ports({Port::Free});
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 1);
+        Child<QPushButton>(*form, "btnPreterition")->click();
+        QCOMPARE(Child<QComboBox>(*form, "cmbPort")->currentIndex(), -1);
+        QCOMPARE(Field(*form, 1, fPort), QStringLiteral("3"));
+        QCOMPARE(Name(*form, 1), QStringLiteral("Modem 3"));
+        QCOMPARE(Field(*form, 1, fBaud), QStringLiteral("115200"));
+    }
+
+    // Enter saves from any control that is not a button; the files then differ
+    // from the loaded ones exactly by the edit, byte for byte.
+    void enterSavesFromAnyControlButAButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("the edited field") << "txtInicel";
+        QTest::newRow("the list") << "ListView1";
+        QTest::newRow("a check box") << "CheckBox2";
+        QTest::newRow("a radio item") << "RadioGroup1Software";
+        QTest::newRow("a drop-down list") << "ComboBox3";
+        QTest::newRow("the line type") << "ComboBox4";
+        QTest::newRow("a spin edit") << "SpinEdit1";
+    }
+    void enterSavesFromAnyControlButAButton() {
+        QFETCH(QString, focus);
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 2);
+        TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
+        QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
+        if (auto* spin = qobject_cast<SpinEdit*>(target)) target = spin->Edit();
+        target->setFocus();
+
+        QTest::keyClick(target, Qt::Key_Return);
+
+        QVERIFY(FilesAre(folder, "three-saved"));
+        QCOMPARE(form->Modems().SelectedIndex(), 0);
+        QCOMPARE(ListSelectedRow(*form), 0);
+        QCOMPARE(Child<QLineEdit>(*form, "txtModem")->text(), QStringLiteral("Модем бухгалтерии"));
+    }
+
+    void theSaveButtonSavesToo() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 2);
+        TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
+        Child<QPushButton>(*form, "btnSave")->click();
+        QVERIFY(FilesAre(folder, "three-saved"));
+    }
+
+    void enterOnAButtonPressesThatButton() {
+        FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        auto* add = Child<QPushButton>(*form, "btnAdd");
+        add->setFocus();
+        QTest::keyClick(add, Qt::Key_Return);
+        QCOMPARE(form->Modems().Count(), 4);
+        QCOMPARE(form->Modems().SelectedIndex(), 3);
+        QVERIFY(FilesAre(folder, "three"));
+    }
+
+    void ctrlXExitsWithoutCutting_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("an edit field") << "txtInicel";
+        QTest::newRow("a spin edit") << "spnTime";
+        QTest::newRow("the line type") << "ComboBox4";
+        QTest::newRow("the list") << "ListView1";
+    }
+    void ctrlXExitsWithoutCutting() {
+        QFETCH(QString, focus);
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
+        if (auto* spin = qobject_cast<SpinEdit*>(target)) target = spin->Edit();
+        auto* edit = qobject_cast<QLineEdit*>(target);
+        if (auto* box = qobject_cast<QComboBox*>(target)) edit = box->lineEdit();
+        target->setFocus();
+        if (edit) edit->selectAll();
+        const QString text = edit ? edit->text() : QString();
+        QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
+        const std::vector<ModemEntry> entries = Entries(*form);
+
+        QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
+
+        QVERIFY(!form->isVisible());
+        if (edit) QCOMPARE(edit->text(), text);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
+        QCOMPARE(Entries(*form), entries);
+        QVERIFY(FilesAre(folder, "three"));
+    }
+
+    // A refused write is shown in the error box; the edits stay in the list and
+    // the selection stays where it was.
+    void aRefusedSaveIsShownAndKeepsTheEdits_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("folder removed") << false;
+        QTest::newRow("folder and files read-only") << true;
+    }
+    void aRefusedSaveIsShownAndKeepsTheEdits() {
+        QFETCH(bool, readOnly);
+        if (readOnly && geteuid() == 0) QSKIP("the superuser writes into read-only files");
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 1);
+        TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("7"));
+        const std::vector<ModemEntry> edited = Entries(*form);
+        if (readOnly) {
+            for (const char* name : {"Modems.ini", "OrvekS.ini"}) {
+                QFile(folder.File(name)).setPermissions(QFileDevice::ReadOwner);
+            }
+            QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            QVERIFY(QDir(folder.path()).removeRecursively());
+        }
+        ModalDriver driver(ModalDriver::Accept);
+
+        Child<QPushButton>(*form, "btnSave")->click();
+
+        QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString modemFile =
+            QString::fromStdString(ModemFilePath(std::filesystem::path(form->ServerFolder().toStdU16String())).string());
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.texts.front(), QStringLiteral("Unable to write to %1.").arg(modemFile));
+        QCOMPARE(driver.titles.front(), ApplicationTitle());
+        QCOMPARE(driver.icons.front(), QMessageBox::Critical);
+        QCOMPARE(Entries(*form), edited);
+        QCOMPARE(form->Modems().SelectedIndex(), 1);
+        QCOMPARE(Child<QLineEdit>(*form, "txtInicel")->text(), QStringLiteral("AT&FE0^M7"));
+    }
+
+    // The status line shows the hint of the control under the mouse, or of the
+    // nearest parent that has one, and the server folder where there is none.
+    void statusLineShowsHintsAndFallsBackToTheFolder_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");  // empty: the folder
+        QTest::newRow("edit") << "txtInicel" << "Строка команд инициализации модема";
+        QTest::newRow("label") << "Label2" << "";
+        QTest::newRow("panel") << "Panel1" << "";
+        QTest::newRow("flow-control item") << "RadioGroup1Software" << "Управление потоком данных";
+        QTest::newRow("spin edit arrow") << "spnTime/up" << "Время отводимое на установление соединения (с)";
+        QTest::newRow("save button") << "btnSave" << "Сохранить настройки";
+        QTest::newRow("exit button") << "btnExit" << "Выйте из программы";
+        QTest::newRow("list") << "ListView1" << "Список модемов";
+        QTest::newRow("group box frame") << "GroupBox2" << "";
+    }
+    void statusLineShowsHintsAndFallsBackToTheFolder() {
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        QWidget* widget = Child<QWidget>(*form, target.section('/', 0, 0).toLatin1().constData());
+        if (target.endsWith(QLatin1String("/up"))) widget = qobject_cast<SpinEdit*>(widget)->UpButton();
+        // Come from a control with a hint of its own, so a stale text would show.
+        QTest::mouseMove(Child<QWidget>(*form, "txtModem"));
+        QCOMPARE(StatusText(*form), QStringLiteral("Название модема"));
+
+        QTest::mouseMove(widget, QPoint(2, 2));
+
+        QCOMPARE(StatusText(*form), expected.isEmpty() ? form->ServerFolder() : expected);
+    }
+
+    void menuItemsShowTheirHintsOrTheFolder() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        auto* bar = Child<QMenuBar>(*form, "MainMenu1");
+        auto* menu = Child<QMenu>(*form, "mnuFile");
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+
+        QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actExit")).center());
+        QCOMPARE(StatusText(*form), QStringLiteral("Выйте из программы"));
+        QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actSave")).center());
+        QCOMPARE(StatusText(*form), form->ServerFolder());
+        menu->close();
+    }
+
+    void theFirstShowAsksWhenTheStartFolderIsNoServerFolder_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("dialog closed") << false;
+        QTest::newRow("server folder given") << true;
+    }
+    void theFirstShowAsksWhenTheStartFolderIsNoServerFolder() {
+        QFETCH(bool, accept);
+        FakePorts ports(kThreePorts);
+        QTemporaryDir server;
+        QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/Modems.ini", server.filePath("Modems.ini")));
+        QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/OrvekS.ini", server.filePath("OrvekS.ini")));
+        ServerFolder empty;  // the start folder, without the files
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmPath*>(modal);
+            if (!dialog || !accept) {
+                modal->close();
+                return;
+            }
+            dialog->txtPath->setText(QDir::toNativeSeparators(server.path()));
+            dialog->cmdOk->click();
+        });
+        TForm1 form;
+        QVERIFY(form.Modems().Empty());
+        form.show();
+        QCoreApplication::processEvents();  // runs the first-show step queued by show()
+        QCOMPARE(driver.seen(), 1);
+
+        QCOMPARE(form.isVisible(), accept);
+        if (!accept) return;
+        QCOMPARE(form.ServerFolder(), QDir::toNativeSeparators(server.path()));
+        QCOMPARE(form.Modems().Count(), 3);
+        QCOMPARE(StatusText(form), form.ServerFolder());
+        // Showing the window again neither asks nor loads again.
+        form.showMinimized();
+        form.showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(form.Modems().Count(), 3);
+    }
+
+    void theAboutBoxIsMadeAnewForEveryShowing() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        auto form = OpenThree(folder);
+        QStringList shownClasses;
+        ModalDriver driver([&](QWidget* modal) {
+            shownClasses << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        });
+        Child<QAction>(*form, "actAbout")->trigger();
+        Child<QAction>(*form, "actAbout")->trigger();
+        QCOMPARE(shownClasses, (QStringList{"TfrmAbout", "TfrmAbout"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(form->findChildren<QDialog*>().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestCnfOrvekCommands)
+#include "tst_cnfOrvekCommands.moc"

@@ -1,0 +1,265 @@
+#pragma once
+// What the main-window tests share: fake serial ports behind the probe's seam, a
+// scratch server folder that is also the current directory, and a driver that
+// answers modal boxes from inside their own loops.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "config/Cp1251.h"
+#include "config/ModemEntry.h"
+#include "port/Port.h"
+#include "port/platform/posix/UucpLockFile.h"
+#include "ui/AppSetup.h"
+#include "ui/cnfOrvek.h"
+
+namespace harness {
+
+// What each of the ports COM1, COM2, ... looks like to the probe; ports past the
+// list are absent.
+enum class Port { Absent, Free, Busy };
+
+// Pseudo-terminals stand in for free ports; a busy one is held with flock by a
+// second descriptor, as another program holding the device would.
+class FakePorts {
+public:
+    explicit FakePorts(const std::vector<Port>& ports) {
+        if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+        const std::filesystem::path locks = dir_.filePath(QStringLiteral("locks")).toStdString();
+        std::filesystem::create_directory(locks);
+        SetUucpLockDirsForTesting({locks});
+        for (const Port port : ports) devices_.push_back(port == Port::Absent ? Missing() : OpenPty(port));
+        SetComDevicePathForTesting([devices = devices_](int n) {
+            return n >= 1 && static_cast<std::size_t>(n) <= devices.size() ? devices[n - 1]
+                                                                            : std::filesystem::path("/nonexistent/tty");
+        });
+    }
+    ~FakePorts() {
+        SetComDevicePathForTesting({});
+        SetUucpLockDirsForTesting(DefaultUucpLockDirs());
+        for (int fd : descriptors_) close(fd);
+    }
+    FakePorts(const FakePorts&) = delete;
+    FakePorts& operator=(const FakePorts&) = delete;
+
+private:
+    std::filesystem::path Missing() const { return dir_.filePath(QStringLiteral("no-such-tty")).toStdString(); }
+
+    std::filesystem::path OpenPty(Port port) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
+        descriptors_.push_back(master);
+        const std::filesystem::path slave = ptsname(master);
+        if (port == Port::Busy) {
+            const int holder = open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            if (holder < 0 || flock(holder, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot hold pty");
+            descriptors_.push_back(holder);
+        }
+        return slave;
+    }
+
+    QTemporaryDir dir_;
+    std::vector<std::filesystem::path> devices_;
+    std::vector<int> descriptors_;
+};
+
+// INI text as the server keeps it: Windows-1251 with CRLF line ends.
+inline QByteArray ServerText(const QString& text) {
+    QString crlf = text;
+    crlf.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    const std::optional<std::string> bytes = cp1251::Encode(crlf.toStdString());
+    if (!bytes) throw std::runtime_error("text without a Windows-1251 form");
+    return QByteArray::fromStdString(*bytes);
+}
+
+inline QByteArray ReadBytes(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+    return in.readAll();
+}
+
+// A scratch server folder that is the current directory while it lives, so the
+// window takes it at start-up without asking.
+class ServerFolder {
+public:
+    ServerFolder() : previous_(QDir::currentPath()) {
+        if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+        QDir::setCurrent(dir_.path());
+    }
+    ~ServerFolder() { QDir::setCurrent(previous_); }
+    ServerFolder(const ServerFolder&) = delete;
+    ServerFolder& operator=(const ServerFolder&) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString File(const QString& name) const { return dir_.filePath(name); }
+
+    void CopyFixture(const QString& fixture) {
+        const QDir source(QStringLiteral(ORVEK_UI_FIXTURES "/") + fixture);
+        for (const QString& name : source.entryList(QDir::Files)) {
+            QFile::remove(File(name));
+            if (!QFile::copy(source.filePath(name), File(name))) throw std::runtime_error("fixture copy failed");
+            QFile(File(name)).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+    void Write(const QString& name, const QString& text) {
+        QFile out(File(name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write");
+        out.write(ServerText(text));
+    }
+    QByteArray Read(const QString& name) const { return ReadBytes(File(name)); }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+inline QByteArray FixtureBytes(const QString& fixture, const QString& name) {
+    return ReadBytes(QStringLiteral(ORVEK_UI_FIXTURES "/") + fixture + QLatin1Char('/') + name);
+}
+
+// Answers every modal window that comes up, from a timer that runs inside the
+// window's own loop, and remembers what each message box said.
+class ModalDriver : public QObject {
+public:
+    using Action = std::function<void(QWidget*)>;
+
+    explicit ModalDriver(Action action) : action_(std::move(action)) {
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
+        timer_.start();
+    }
+
+    int seen() const { return static_cast<int>(titles.size()); }
+
+    QStringList titles;
+    QStringList texts;
+    QList<QMessageBox::Icon> icons;
+    QList<int> buttonCounts;
+
+    static void Accept(QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->defaultButton() ? box->defaultButton()->click() : box->buttons().front()->click();
+        } else {
+            modal->close();
+        }
+    }
+    static void Escape(QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == handled_ || !modal->isVisible()) return;
+        handled_ = modal;
+        Record(modal);
+        action_(modal);
+    }
+    void Record(QWidget* modal) {
+        titles << modal->windowTitle();
+        const auto* box = qobject_cast<QMessageBox*>(modal);
+        texts << (box ? box->text() : QString());
+        icons << (box ? box->icon() : QMessageBox::NoIcon);
+        buttonCounts << (box ? static_cast<int>(box->buttons().size()) : 0);
+    }
+
+    Action action_;
+    QTimer timer_;
+    QPointer<QWidget> handled_;
+};
+
+inline void PrepareApplication() {
+    SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    // Closing the window under test must not end the test program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+inline bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+template <class T>
+T* Child(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    if (!found) throw std::runtime_error(std::string("no child ") + name);
+    return found;
+}
+
+inline QString Field(const TForm1& form, int pos, int field) {
+    return QString::fromStdString(form.Modems().Field(pos, field));
+}
+
+inline QString Name(const TForm1& form, int pos) { return QString::fromStdString(form.Modems().Name(pos)); }
+
+inline std::vector<ModemEntry> Entries(const TForm1& form) {
+    return std::vector<ModemEntry>(form.Modems().begin(), form.Modems().end());
+}
+
+// Selects the entry as a user does, with a click on its row.
+inline void ClickRow(const TForm1& form, int row) {
+    auto* list = Child<QTreeWidget>(form, "ListView1");
+    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+}
+
+inline int ListSelectedRow(const TForm1& form) {
+    auto* list = Child<QTreeWidget>(form, "ListView1");
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    return selected.size() == 1 ? list->indexOfTopLevelItem(selected.front()) : -1;
+}
+
+inline QStringList ListNames(const TForm1& form) {
+    auto* list = Child<QTreeWidget>(form, "ListView1");
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+// Types text as a keyboard would, non-ASCII characters included (keyClicks only
+// takes ASCII).
+inline void Type(QWidget* widget, const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        const auto key = static_cast<Qt::Key>(character.toUpper().toUcs4().front());
+        QTest::sendKeyEvent(QTest::Press, widget, key, character, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, character, Qt::NoModifier);
+    }
+}
+
+inline QString StatusText(const TForm1& form) { return form.statusBar()->currentMessage(); }
+
+}  // namespace harness
+
+Q_DECLARE_METATYPE(std::vector<harness::Port>)
+
+// QCOMPARE shows a ModemEntry as its name and fields.
+namespace QTest {
+template <>
+inline char* toString(const ModemEntry& entry) {
+    QString text = QString::fromStdString(entry.name);
+    for (const std::string& field : entry.fields) text += QLatin1Char('|') + QString::fromStdString(field);
+    return qstrdup(text.toUtf8().constData());
+}
+}  // namespace QTest

@@ -1,0 +1,259 @@
+// The window's own small controls and helpers: the spin edit, the Windows-1251
+// validator, the error box, the wait cursor and the application set-up.
+#include <QClipboard>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "tst_cnfOrvekHarness.h"
+#include "ui/Cp1251Validator.h"
+#include "ui/ErrorBox.h"
+#include "ui/SpinEdit.h"
+#include "ui/WaitCursor.h"
+
+using namespace harness;
+
+namespace {
+
+// A spin edit 0..255 beside a plain edit to move the focus to.
+struct SpinWindow {
+    SpinWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        spin = new SpinEdit(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(spin);
+        layout->addWidget(other);
+        spin->SetRange(0, 255);
+    }
+    QWidget window;
+    SpinEdit* spin;
+    QLineEdit* other;
+};
+
+}  // namespace
+
+class TestCnfOrvekWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    void spinEditRefusesTypingPasteAndCut_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("digit") << int(Qt::Key_5) << int(Qt::NoModifier) << "5";
+        QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << "a";
+        QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::NoModifier) << "-";
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << " ";
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << "";
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "";
+        QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << "";
+        QTest::newRow("paste with Shift+Insert") << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "";
+        QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << "";
+        QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "";
+    }
+    void spinEditRefusesTypingPasteAndCut() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        SpinWindow w;
+        QVERIFY(ShowActive(&w.window));
+        w.spin->setText(QStringLiteral("42"));
+        w.spin->setFocus();
+        w.spin->Edit()->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+        QSignalSpy changes(w.spin, &SpinEdit::textChanged);
+
+        QTest::sendKeyEvent(QTest::Click, w.spin->Edit(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(w.spin->text(), QStringLiteral("42"));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
+    }
+
+    // One step from the current value, or from 0 when the text is no integer,
+    // and never out of the range; by key and by arrow button alike.
+    void spinEditSteps_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("up") << "5" << 1 << "6";
+        QTest::newRow("down") << "5" << -1 << "4";
+        QTest::newRow("up from no integer") << "abc" << 1 << "1";
+        QTest::newRow("down from no integer") << "abc" << -1 << "0";
+        QTest::newRow("down at the minimum") << "0" << -1 << "0";
+        QTest::newRow("up at the maximum") << "255" << 1 << "255";
+        QTest::newRow("up from above the range") << "1000" << 1 << "255";
+        QTest::newRow("down from above the range") << "1000" << -1 << "255";
+        QTest::newRow("up from below the range") << "-7" << 1 << "0";
+        QTest::newRow("up from hex") << "$A" << 1 << "11";
+        QTest::newRow("up from the 32-bit maximum") << "2147483647" << 1 << "255";
+    }
+    void spinEditSteps() {
+        QFETCH(QString, start);
+        QFETCH(int, step);
+        QFETCH(QString, result);
+        for (const bool byButton : {false, true}) {
+            SpinWindow w;
+            QVERIFY(ShowActive(&w.window));
+            w.spin->setText(start);
+            w.spin->setFocus();
+            if (byButton) {
+                QTest::mouseClick(step > 0 ? w.spin->UpButton() : w.spin->DownButton(), Qt::LeftButton);
+            } else {
+                QTest::keyClick(w.spin->Edit(), step > 0 ? Qt::Key_Up : Qt::Key_Down);
+            }
+            QCOMPARE(w.spin->text(), result);
+        }
+    }
+
+    void spinEditArrowsRepeatAfter400ThenEvery100Ms() {
+        SpinEdit spin;
+        for (QToolButton* arrow : {spin.UpButton(), spin.DownButton()}) {
+            QVERIFY(arrow->autoRepeat());
+            QCOMPARE(arrow->autoRepeatDelay(), 400);
+            QCOMPARE(arrow->autoRepeatInterval(), 100);
+            QCOMPARE(arrow->focusPolicy(), Qt::NoFocus);
+        }
+    }
+
+    void spinEditShowsAnyTextInFullAndReportsChanges() {
+        SpinWindow w;
+        QSignalSpy changes(w.spin, &SpinEdit::textChanged);
+        w.spin->setText(QStringLiteral("123456"));
+        QCOMPARE(w.spin->text(), QStringLiteral("123456"));
+        QCOMPARE(w.spin->Value(), 123456);
+        w.spin->setText(QStringLiteral("123456"));
+        QCOMPARE(changes.count(), 1);  // the same text again is no change
+        w.spin->setText(QStringLiteral("1x"));
+        QCOMPARE(w.spin->Value(), 0);
+    }
+
+    void spinEditClampsWhenLeftForAnotherControl_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("changes");
+        QTest::newRow("above") << "1000" << "255" << 1;
+        QTest::newRow("below") << "-1" << "0" << 1;
+        QTest::newRow("in range") << "17" << "17" << 0;
+        QTest::newRow("no integer") << "1e3" << "1e3" << 0;
+    }
+    void spinEditClampsWhenLeftForAnotherControl() {
+        QFETCH(QString, start);
+        QFETCH(QString, left);
+        QFETCH(int, changes);
+        SpinWindow w;
+        QVERIFY(ShowActive(&w.window));
+        w.spin->setText(start);
+        w.spin->setFocus(Qt::TabFocusReason);
+        QSignalSpy spy(w.spin, &SpinEdit::textChanged);
+        w.other->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w.spin->text(), left);
+        QCOMPARE(spy.count(), changes);
+    }
+
+    void validatorRefusesWhatWindows1251CannotHoldOnOneLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("commands") << "AT&F^M" << true;
+        QTest::newRow("Cyrillic") << "Модем склада" << true;
+        QTest::newRow("euro and numero") << "€ №" << true;
+        QTest::newRow("tab") << "A\tB" << true;
+        QTest::newRow("ideographs") << "日本" << false;
+        QTest::newRow("emoji") << "😀" << false;
+        QTest::newRow("Greek") << "αβ" << false;
+        QTest::newRow("line feed") << "a\nb" << false;
+        QTest::newRow("carriage return") << "a\rb" << false;
+        QTest::newRow("NUL") << QString(QChar(0)) << false;
+    }
+    void validatorRefusesWhatWindows1251CannotHoldOnOneLine() {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        Cp1251Validator validator;
+        int pos = 0;
+        QCOMPARE(validator.validate(text, pos), accepted ? QValidator::Acceptable : QValidator::Invalid);
+        QCOMPARE(Cp1251Validator::Refusal(text).isEmpty(), accepted);
+    }
+
+    void validatorKeepsARefusedCharacterOut() {
+        QLineEdit edit;
+        Cp1251Validator validator;
+        edit.setValidator(&validator);
+        edit.setText(QStringLiteral("AT"));
+        QSignalSpy rejected(&edit, &QLineEdit::inputRejected);
+        Type(&edit, QStringLiteral("Z日"));
+        QCOMPARE(edit.text(), QStringLiteral("ATZ"));
+        QCOMPARE(rejected.count(), 1);
+        QVERIFY(validator.RefusalText().contains(QStringLiteral("日")));
+        QGuiApplication::clipboard()->setText(QStringLiteral("1\n2"));
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("ATZ"));
+        QVERIFY(validator.RefusalText().contains(QStringLiteral("Перевод строки")));
+    }
+
+    void errorBoxAddsAFullStopAfterACharacterSortingAfterIt_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+        QTest::newRow("closing parenthesis") << "(x)" << "(x)";
+        QTest::newRow("hyphen") << "x-" << "x-";
+        QTest::newRow("slash") << "/srv/" << "/srv/.";
+        QTest::newRow("digit") << "port 3" << "port 3.";
+        QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorBoxAddsAFullStopAfterACharacterSortingAfterIt() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(ErrorBox::Text(message), shown);
+    }
+
+    void errorBoxHasTheErrorIconTheTitleAndOneButton() {
+        ModalDriver driver(ModalDriver::Accept);
+        ErrorBox::Show(nullptr, QStringLiteral("Unable to write to /x/Modems.ini"));
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.titles.front(), QStringLiteral("Настройка Orvek Win"));
+        QCOMPARE(driver.texts.front(), QStringLiteral("Unable to write to /x/Modems.ini."));
+        QCOMPARE(driver.icons.front(), QMessageBox::Critical);
+        QCOMPARE(driver.buttonCounts.front(), 1);
+    }
+
+    void waitCursorNestsAndOnlyTheOutermostPairCounts() {
+        QVERIFY(!QGuiApplication::overrideCursor());
+        {
+            WaitCursor cursor;
+            cursor.Start();
+            cursor.Start();
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            cursor.Stop();
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            cursor.Stop();
+            QVERIFY(!QGuiApplication::overrideCursor());
+            cursor.Stop();  // stopping at rest does nothing
+            QVERIFY(!QGuiApplication::overrideCursor());
+            cursor.Start();
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());  // ending with the cursor shown restores it
+    }
+
+    void applicationUsesTheTitleAndAnEightPointFont() {
+        QCOMPARE(ApplicationTitle(), QStringLiteral("Настройка Orvek Win"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), ApplicationTitle());
+        const QFont font = ApplicationFont();
+        QCOMPARE(font.pointSize(), 8);
+        const bool hasDesignFont = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
+        QCOMPARE(font.family(), hasDesignFont ? QStringLiteral("MS Sans Serif")
+                                              : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+        QCOMPARE(QApplication::font().pointSize(), 8);
+    }
+};
+
+QTEST_MAIN(TestCnfOrvekWidgets)
+#include "tst_cnfOrvekWidgets.moc"

@@ -1,0 +1,34 @@
+#include "ui/AppSetup.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+
+namespace {
+
+constexpr int kFontPointSize = 8;
+// Typing in a drop-down list chooses the first item that begins with the
+// characters typed within half a second of each other.
+constexpr int kKeyboardSearchMs = 500;
+
+}  // namespace
+
+QString ApplicationTitle() { return QStringLiteral("Настройка Orvek Win"); }
+
+QFont ApplicationFont() {
+    const QString designFont = QStringLiteral("MS Sans Serif");
+    QFont font = QFontDatabase::families().contains(designFont, Qt::CaseInsensitive)
+                     ? QFont(designFont)
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(kFontPointSize);
+    return font;
+}
+
+void SetUpApplication(QApplication& app) {
+    // The display name equals every window caption that carries it, so no platform
+    // appends it to the captions a second time.
+    app.setApplicationDisplayName(ApplicationTitle());
+    app.setFont(ApplicationFont());
+    app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+    app.setKeyboardInputInterval(kKeyboardSearchMs);
+}

@@ -1,0 +1,15 @@
+#include "ui/ErrorBox.h"
+
+#include <QMessageBox>
+
+#include "ui/AppSetup.h"
+
+QString ErrorBox::Text(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+    return message;
+}
+
+void ErrorBox::Show(QWidget* parent, const QString& message) {
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Text(message), QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,607 @@
+#include "ui/cnfOrvek.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include "config/Conversions.h"
+#include "config/ModemConfig.h"
+#include "config/ModemDefaults.h"
+#include "config/ServerFolder.h"
+#include "port/Port.h"
+#include "ui/About.h"
+#include "ui/AppSetup.h"
+#include "ui/Cp1251Validator.h"
+#include "ui/ErrorBox.h"
+#include "ui/Path.h"
+#include "ui/PortBox.h"
+#include "ui_cnfOrvek.h"
+
+namespace {
+
+constexpr int kClientWidth = 605;
+constexpr int kClientHeight = 443;
+constexpr int kStatusHeight = 19;
+constexpr int kTimerIntervalMs = 100;
+constexpr int kConnectTimeMax = 255;
+constexpr int kCountMax = 999;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::vector<std::string> ItemTexts(const QComboBox* box) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < box->count(); ++i) texts.push_back(box->itemText(i).toStdString());
+    return texts;
+}
+
+void AddItems(QComboBox* box, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) box->addItem(Q(text));
+    box->setCurrentIndex(0);
+}
+
+void EnableDirectChildren(QWidget* parent, bool enabled) {
+    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->setEnabled(enabled);
+    }
+}
+
+QComboBox* ComboOf(QWidget* widget) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto* box = qobject_cast<QComboBox*>(widget)) return box;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+    ui->setupUi(this);
+    ArrangeWindow();
+    PrepareControls();
+    FormCreate();
+    ConnectBindings();
+    ConnectCommands();
+    LookInStartFolder();
+    Timer1Timer();
+}
+
+// Closing the window moves the focus, and the controls report that (an edited
+// line type, a spin edit put in range) after the form's members are gone.
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+// ---------------------------------------------------------------- set-up
+
+void TForm1::ArrangeWindow() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The status line lies inside the client area, the menu above it.
+    ui->centralwidget->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    ui->StatusBar1->setFixedHeight(kStatusHeight);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    addActions({ui->actSave, ui->actExit, ui->actAbout});
+    adjustSize();
+    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void TForm1::PrepareControls() {
+    QPalette palette = ui->ListView1->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    ui->ListView1->setPalette(palette);
+
+    AddItems(ui->cmbSpede, kBaudTexts);
+    AddItems(ui->ComboBox4, kLineTexts);
+    AddItems(ui->ComboBox3, kModeTexts);
+    ui->ComboBox4->setCompleter(nullptr);  // completes to the item's own text, see CompleteLineType
+
+    ui->spnTime->SetRange(0, kConnectTimeMax);
+    ui->SpinEdit1->SetRange(0, kCountMax);
+    ui->LabeledEdit1->SetRange(0, kCountMax);
+    ui->spnTime->setText(Q(MissingOnLoadValue(fConnectTime)));
+    ui->SpinEdit1->setText(Q(MissingOnLoadValue(fRingCount)));
+    ui->LabeledEdit1->setText(Q(MissingOnLoadValue(fCheckLineTime)));
+
+    flowGroup_ = new QButtonGroup(this);
+    flowGroup_->addButton(ui->RadioGroup1Hardware, 0);
+    flowGroup_->addButton(ui->RadioGroup1Software, 1);
+
+    commandEdits_ = {ui->txtInicel,    ui->txtCmdHangUp, ui->LabeledEdit10, ui->LabeledEdit8,
+                     ui->LabeledEdit4, ui->LabeledEdit5, ui->LabeledEdit3,  ui->LabeledEdit9};
+    validator_ = new Cp1251Validator(this);
+    AttachValidator(ui->txtModem);
+    for (QLineEdit* edit : commandEdits_) AttachValidator(edit);
+    AttachValidator(ui->ComboBox4->lineEdit());
+}
+
+void TForm1::AttachValidator(QLineEdit* edit) {
+    edit->setValidator(validator_);
+    connect(edit, &QLineEdit::inputRejected, this,
+            [this] { ui->StatusBar1->showMessage(validator_->RefusalText()); });
+}
+
+void TForm1::FormCreate() {
+    setWindowTitle(ApplicationTitle());
+    Guarded([this] { SelectComPort(kFirstComPort, ports_, &waitCursor_); });
+    PortBox::Fill(ui->cmbPort, ports_);
+    MaxPortIndex = ui->cmbPort->count() - 1;
+    qApp->installEventFilter(this);  // Enter and Ctrl+X, wherever the focus is
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm1::ConnectBindings() {
+    connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1SelectItem);
+    connect(ui->txtModem, &QLineEdit::textChanged, this, &TForm1::txtModemChange);
+    connect(ui->cmbPort, &QComboBox::activated, this, &TForm1::cmbPortChange);
+    connect(ui->cmbSpede, &QComboBox::activated, this, &TForm1::cmbSpedeChange);
+    connect(ui->txtInicel, &QLineEdit::textChanged, this, &TForm1::txtInicelChange);
+    connect(ui->txtCmdHangUp, &QLineEdit::textChanged, this, &TForm1::txtCmdHangUpChange);
+    connect(ui->LabeledEdit10, &QLineEdit::textChanged, this, &TForm1::LabeledEdit10Change);
+    connect(ui->LabeledEdit8, &QLineEdit::textChanged, this, &TForm1::LabeledEdit8Change);
+    connect(ui->LabeledEdit4, &QLineEdit::textChanged, this, &TForm1::LabeledEdit4Change);
+    connect(ui->LabeledEdit5, &QLineEdit::textChanged, this, &TForm1::LabeledEdit5Change);
+    connect(ui->LabeledEdit3, &QLineEdit::textChanged, this, &TForm1::LabeledEdit3Change);
+    connect(ui->LabeledEdit9, &QLineEdit::textChanged, this, &TForm1::LabeledEdit9Change);
+    connect(ui->spnTime, &SpinEdit::textChanged, this, &TForm1::spnTimeChange);
+    connect(ui->chbFix, &QCheckBox::toggled, this, &TForm1::chbFixClick);
+    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
+    connect(flowGroup_, &QButtonGroup::idToggled, this, &TForm1::RadioGroup1Click);
+    connect(ui->ComboBox4, &QComboBox::activated, this, &TForm1::ComboBox4Change);
+    connect(ui->ComboBox4->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        CompleteLineType();
+        ComboBox4Change();
+    });
+    connect(ui->ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
+    connect(ui->SpinEdit1, &SpinEdit::textChanged, this, &TForm1::SpinEdit1Change);
+    connect(ui->LabeledEdit1, &SpinEdit::textChanged, this, &TForm1::LabeledEdit1Change);
+}
+
+void TForm1::ConnectCommands() {
+    connect(ui->btnAdd, &QPushButton::clicked, this, &TForm1::btnAddClick);
+    connect(ui->btnDel, &QPushButton::clicked, this, &TForm1::btnDelClick);
+    connect(ui->btnPreterition, &QPushButton::clicked, this, &TForm1::btnPreteritionClick);
+    connect(ui->btnSave, &QPushButton::clicked, ui->actSave, &QAction::trigger);
+    connect(ui->btnExit, &QPushButton::clicked, ui->actExit, &QAction::trigger);
+    connect(ui->actSave, &QAction::triggered, this, &TForm1::actSaveExecute);
+    connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->actAbout, &QAction::triggered, this, &TForm1::actAboutExecute);
+}
+
+// A folder the program was started in that holds both files is taken as it is:
+// the first show then asks nothing.
+void TForm1::LookInStartFolder() {
+    Guarded([this] {
+        if (!ValidateServerFolder(".").isServerFolder) return;
+        ServerPath = QDir::toNativeSeparators(QDir::currentPath());
+        AppHint(QString());
+        LoadConfig();
+    });
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Queued, so the window is on the screen before the folder dialog covers it.
+    QMetaObject::invokeMethod(this, &TForm1::FormResize, Qt::QueuedConnection);
+}
+
+void TForm1::FormResize() {
+    if (!ServerPath.isEmpty()) return;
+    Guarded([this] {
+        ServerPath = AskServerFolder(this);
+        if (ServerPath.isEmpty()) {
+            close();
+            return;
+        }
+        AppHint(QString());
+        LoadConfig();
+    });
+}
+
+void TForm1::Guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        ErrorBox::Show(this, QString::fromStdString(error.what()));
+    } catch (...) {
+        ErrorBox::Show(this, QStringLiteral("Неизвестная ошибка"));
+    }
+}
+
+// ---------------------------------------------------------------- load, save, status
+
+void TForm1::LoadConfig() {
+    Guarded([this] {
+        LoadModems(modems_, FolderPath());
+        RebuildList();
+        SyncListSelection();
+        ShowSelected();
+    });
+}
+
+void TForm1::actSaveExecute() {
+    Guarded([this] {
+        SaveModems(modems_, FolderPath());
+        SyncListSelection();
+        ShowSelected();
+    });
+}
+
+std::filesystem::path TForm1::FolderPath() const { return std::filesystem::path(ServerPath.toStdU16String()); }
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        AppHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TForm1::AppHint(const QString& hint) { ui->StatusBar1->showMessage(hint.isEmpty() ? ServerPath : hint); }
+
+void TForm1::Timer1Timer() {
+    const bool editable = !modems_.Empty() && modems_.Selected() != nullptr;
+    EnableDirectChildren(ui->Panel1, editable);
+    EnableDirectChildren(ui->GroupBox1, editable);
+    EnableDirectChildren(ui->GroupBox2, editable);
+    ui->btnDel->setEnabled(editable);
+    ui->btnPreterition->setEnabled(editable);
+    ui->btnSave->setEnabled(editable);
+}
+
+// ---------------------------------------------------------------- list and selection
+
+void TForm1::RebuildList() {
+    QScopedValueRollback<bool> syncing(syncingList_, true);
+    ui->ListView1->clear();
+    for (const ModemEntry& entry : modems_) AppendListItem(Q(entry.name));
+}
+
+void TForm1::AppendListItem(const QString& name) {
+    QScopedValueRollback<bool> syncing(syncingList_, true);
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setIcon(0, QIcon(QStringLiteral(":/images/modem16.png")));
+    ui->ListView1->addTopLevelItem(item);
+}
+
+void TForm1::RemoveListItem(int pos) {
+    QScopedValueRollback<bool> syncing(syncingList_, true);
+    delete ui->ListView1->takeTopLevelItem(pos);
+}
+
+void TForm1::SyncListSelection() {
+    QScopedValueRollback<bool> syncing(syncingList_, true);
+    const int pos = modems_.SelectedIndex();
+    if (pos < 0) {
+        ui->ListView1->clearSelection();
+        return;
+    }
+    ui->ListView1->setCurrentItem(ui->ListView1->topLevelItem(pos), 0, QItemSelectionModel::ClearAndSelect);
+}
+
+int TForm1::ListSelectedRow() const {
+    const QList<QTreeWidgetItem*> selected = ui->ListView1->selectedItems();
+    return selected.isEmpty() ? -1 : ui->ListView1->indexOfTopLevelItem(selected.front());
+}
+
+void TForm1::SelectEntry(int pos) {
+    modems_.Select(pos);
+    SyncListSelection();
+    ShowSelected();
+}
+
+void TForm1::ShowSelected() {
+    if (modems_.Selected()) ShowEntry(modems_.SelectedIndex());
+}
+
+// The user can take the selection to another entry but never away from all of
+// them: a form bound to no entry would take edits that are stored nowhere.
+void TForm1::ListView1SelectItem() {
+    if (syncingList_) return;
+    const int row = ListSelectedRow();
+    if (row < 0) {
+        SyncListSelection();
+        return;
+    }
+    Guarded([this, row] { SelectEntry(row); });
+}
+
+// ---------------------------------------------------------------- showing an entry
+
+// Fills the form in the fixed order name, Port, Baud, commands, ConnectTime,
+// LockDTE, CheckDCD, HwFlowCtrl, Line, Mode, RingCount, CheckLineTime. The
+// changes go through the binding into the selected entry, which is the one shown.
+// A HwFlowCtrl that is no integer is reported only after every other field is on
+// screen, so the form never shows another modem's values as this one's.
+void TForm1::ShowEntry(int pos) {
+    if (modems_.Empty()) return;
+    const ModemEntry entry = modems_.At(pos);  // a copy: the binding writes while we read
+    std::optional<std::string> flowError;
+    ShowIdentity(entry);
+    ShowCommands(entry);
+    ShowSwitches(entry);
+    try {
+        ShowFlowControl(ReadFlowControl(entry[fHwFlowCtrl]));
+    } catch (const ConvertError& error) {
+        ShowFlowControl(-1);
+        flowError = error.what();
+    }
+    ShowServerSettings(entry);
+    if (flowError) throw ConvertError(*flowError);
+}
+
+void TForm1::ShowIdentity(const ModemEntry& entry) {
+    ui->txtModem->setText(Q(entry.name));
+    ApplyChoice(ui->cmbPort, FindPortItem(ItemTexts(ui->cmbPort), entry[fPort]));
+    ApplyChoice(ui->cmbSpede, FindItemText(ItemTexts(ui->cmbSpede), entry[fBaud]));
+}
+
+void TForm1::ShowCommands(const ModemEntry& entry) {
+    for (int field = fCmdInit; field <= fCmdAnswer; ++field) CommandEdit(field)->setText(Q(entry[field]));
+}
+
+void TForm1::ShowSwitches(const ModemEntry& entry) {
+    ui->spnTime->setText(Q(entry[fConnectTime]));
+    ui->chbFix->setChecked(ReadCheckField(entry[fLockDTE]));
+    ui->CheckBox2->setChecked(ReadCheckField(entry[fCheckDCD]));
+}
+
+void TForm1::ShowServerSettings(const ModemEntry& entry) {
+    ApplyChoice(ui->ComboBox4, FindItemText(ItemTexts(ui->ComboBox4), entry[fLine]));
+    ApplyChoice(ui->ComboBox3, FindItemText(ItemTexts(ui->ComboBox3), entry[fMode]));
+    ui->SpinEdit1->setText(Q(entry[fRingCount]));
+    ui->LabeledEdit1->setText(Q(entry[fCheckLineTime]));
+}
+
+// Item -1 leaves the group with no item chosen, which the binding does not store.
+void TForm1::ShowFlowControl(int item) {
+    if (item >= 0) {
+        flowGroup_->button(item)->setChecked(true);
+        return;
+    }
+    flowGroup_->setExclusive(false);
+    for (QAbstractButton* button : flowGroup_->buttons()) button->setChecked(false);
+    flowGroup_->setExclusive(true);
+}
+
+// The program's own choice in a drop-down is not reported. With no matching item
+// the box shows nothing, the line-type box not even text typed there before.
+void TForm1::ApplyChoice(QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    if (box->isEditable()) box->setEditText(index >= 0 ? box->itemText(index) : QString());
+}
+
+QLineEdit* TForm1::CommandEdit(int field) const { return commandEdits_.at(static_cast<std::size_t>(field - fCmdInit)); }
+
+// ---------------------------------------------------------------- storing
+
+void TForm1::Store(int field, const QString& text) {
+    Guarded([&] {
+        const int pos = modems_.SelectedIndex();
+        if (pos >= 0) modems_.SetField(pos, field, text.toStdString());
+    });
+}
+
+void TForm1::StoreName(const QString& name) {
+    Guarded([&] {
+        const int pos = modems_.SelectedIndex();
+        if (pos < 0) return;
+        modems_.SetName(pos, name.toStdString());
+        if (QTreeWidgetItem* item = ui->ListView1->topLevelItem(pos)) item->setText(0, name);
+    });
+}
+
+void TForm1::txtModemChange(const QString& text) { StoreName(text); }
+
+void TForm1::cmbPortChange(int index) {
+    if (index >= 0) Store(fPort, QString::number(PortBox::NumberAt(ui->cmbPort, index)));
+}
+
+void TForm1::cmbSpedeChange(int index) {
+    if (index >= 0) Store(fBaud, ui->cmbSpede->itemText(index));
+}
+
+void TForm1::txtInicelChange(const QString& text) { Store(fCmdInit, text); }
+void TForm1::txtCmdHangUpChange(const QString& text) { Store(fCmdHangUp, text); }
+void TForm1::LabeledEdit10Change(const QString& text) { Store(fCmdLeasedLine, text); }
+void TForm1::LabeledEdit8Change(const QString& text) { Store(fCmdNoDialTone, text); }
+void TForm1::LabeledEdit4Change(const QString& text) { Store(fCmdDialPrefix, text); }
+void TForm1::LabeledEdit5Change(const QString& text) { Store(fCmdCheckDialTone, text); }
+void TForm1::LabeledEdit3Change(const QString& text) { Store(fCmdDialSufix, text); }
+void TForm1::LabeledEdit9Change(const QString& text) { Store(fCmdAnswer, text); }
+void TForm1::spnTimeChange(const QString& text) { Store(fConnectTime, text); }
+void TForm1::chbFixClick(bool checked) { Store(fLockDTE, Q(WriteCheckField(checked))); }
+void TForm1::CheckBox2Click(bool checked) { Store(fCheckDCD, Q(WriteCheckField(checked))); }
+
+void TForm1::RadioGroup1Click(int id, bool checked) {
+    if (checked) Store(fHwFlowCtrl, QString::number(id));
+}
+
+void TForm1::ComboBox4Change() { Store(fLine, ui->ComboBox4->currentText()); }
+
+void TForm1::ComboBox3Change(int index) {
+    if (index >= 0) Store(fMode, ui->ComboBox3->itemText(index));
+}
+
+void TForm1::SpinEdit1Change(const QString& text) { Store(fRingCount, text); }
+void TForm1::LabeledEdit1Change(const QString& text) { Store(fCheckLineTime, text); }
+
+// Typing that extends the text to the start of an item completes it to that
+// item's text, the added part selected so that further typing replaces it.
+void TForm1::CompleteLineType() {
+    QLineEdit* edit = ui->ComboBox4->lineEdit();
+    const QString typed = edit->text();
+    if (lineTypeDeleting_ || typed.isEmpty() || edit->hasSelectedText() || edit->cursorPosition() != typed.size()) {
+        return;
+    }
+    for (int i = 0; i < ui->ComboBox4->count(); ++i) {
+        const QString item = ui->ComboBox4->itemText(i);
+        if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
+        edit->setText(item);
+        edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
+        return;
+    }
+}
+
+// What the form shows after По умолчанию is what the entry holds, the drop-downs
+// included, so a save writes what the user saw.
+void TForm1::StoreShownChoices() {
+    cmbPortChange(ui->cmbPort->currentIndex());
+    cmbSpedeChange(ui->cmbSpede->currentIndex());
+    ComboBox4Change();
+    ComboBox3Change(ui->ComboBox3->currentIndex());
+}
+
+// ---------------------------------------------------------------- commands
+
+// The command fields, ConnectTime, RingCount and CheckLineTime of a new entry are
+// those a reader uses for a missing key; only HwFlowCtrl differs, and it is set here.
+void TForm1::SetDefaults(const QString& name, int ordinal) {
+    ui->txtModem->setText(name);
+    ApplyChoice(ui->cmbPort, ordinal - 1 < ui->cmbPort->count() ? ordinal - 1 : -1);
+    ApplyChoice(ui->cmbSpede, 0);
+    for (int field = fCmdInit; field <= fCmdAnswer; ++field) CommandEdit(field)->setText(Q(MissingOnLoadValue(field)));
+    ui->spnTime->setText(Q(MissingOnLoadValue(fConnectTime)));
+    ui->chbFix->setChecked(true);
+    ui->CheckBox2->setChecked(true);
+    ShowFlowControl(0);
+    ApplyChoice(ui->ComboBox4, 0);
+    ApplyChoice(ui->ComboBox3, 0);
+    ui->SpinEdit1->setText(Q(MissingOnLoadValue(fRingCount)));
+    ui->LabeledEdit1->setText(Q(MissingOnLoadValue(fCheckLineTime)));
+}
+
+void TForm1::btnAddClick() {
+    Guarded([this] {
+        const int count = modems_.Count();
+        if (count > MaxPortIndex) {
+            WarnPortLimit();
+            return;
+        }
+        const int pos = modems_.Append(NewModemEntry(count + 1, PortBox::Numbers(ui->cmbPort)));
+        AppendListItem(Q(modems_.Name(pos)));
+        SelectEntry(pos);
+    });
+}
+
+void TForm1::WarnPortLimit() {
+    const QString text = QStringLiteral("Извините, но вы имеете только %1 COM-порта").arg(MaxPortIndex + 1);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::btnDelClick() {
+    Guarded([this] {
+        const int pos = modems_.SelectedIndex();
+        if (pos < 0 || !ConfirmDelete(Q(modems_.Name(pos)))) return;
+        modems_.Remove(pos);
+        RemoveListItem(pos);
+        if (modems_.Empty()) {
+            SyncListSelection();
+            return;
+        }
+        SelectEntry(0);
+    });
+}
+
+bool TForm1::ConfirmDelete(const QString& name) {
+    const QString text = QStringLiteral("Вы действительно хотите удалить модем \"%1\" из списка?").arg(name);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void TForm1::btnPreteritionClick() {
+    Guarded([this] {
+        const int count = modems_.Count();
+        if (count == 0 || !modems_.Selected()) return;
+        SetDefaults(QStringLiteral("Modem %1").arg(count), count);
+        StoreShownChoices();
+    });
+}
+
+void TForm1::actAboutExecute() {
+    TfrmAbout box(this);
+    box.exec();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TForm1::IsExitChord(const QKeyEvent* key) const {
+    return QKeySequence(key->keyCombination()) == ui->actExit->shortcut();
+}
+
+bool TForm1::BelongsHere(QObject* watched) const {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
+// Enter presses a focused button; anywhere else it saves, as a dialog's default
+// button would, unless a drop-down has its list open.
+bool TForm1::OnEnter() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+        if (button->isEnabled()) button->click();
+        return true;
+    }
+    if (const QComboBox* box = ComboOf(focus); box && box->view()->isVisible()) return false;
+    if (ui->btnSave->isEnabled()) ui->btnSave->click();
+    return true;
+}
+
+void TForm1::NoteLineTypeKey(QObject* watched, const QKeyEvent* key) {
+    if (watched != ui->ComboBox4 && watched != ui->ComboBox4->lineEdit()) return;
+    lineTypeDeleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                        key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Kept from the edit fields, which would take Ctrl+X as Cut; the
+            // unclaimed chord then reaches the exit action.
+            if (BelongsHere(watched) && IsExitChord(static_cast<QKeyEvent*>(event))) return true;
+            break;
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!BelongsHere(watched)) break;
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) return OnEnter();
+            NoteLineTypeKey(watched, key);
+            break;
+        }
+        case QEvent::ContextMenu:
+            // Edits made from the menu are never completed.
+            if (watched == ui->ComboBox4->lineEdit()) lineTypeDeleting_ = true;
+            break;
+        default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

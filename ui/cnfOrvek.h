@@ -1,0 +1,140 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "config/ModemList.h"
+#include "port/PortList.h"
+#include "ui/WaitCursor.h"
+
+class QButtonGroup;
+class QComboBox;
+class QKeyEvent;
+class QLineEdit;
+class QTimer;
+class Cp1251Validator;
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the modem list on the left, the editing form of the selected
+// modem on the right. Every change a control reports goes straight into the
+// selected entry; nothing reaches the disk before a save.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const ModemList& Modems() const { return modems_; }
+    const QString& ServerFolder() const { return ServerPath; }
+    int PortLimit() const { return MaxPortIndex + 1; }
+
+public slots:
+    void LoadConfig();
+    void actSaveExecute();
+    void Timer1Timer();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void FormResize();
+    void AppHint(const QString& hint);
+    void ListView1SelectItem();
+    void txtModemChange(const QString& text);
+    void cmbPortChange(int index);
+    void cmbSpedeChange(int index);
+    void txtInicelChange(const QString& text);
+    void txtCmdHangUpChange(const QString& text);
+    void LabeledEdit10Change(const QString& text);
+    void LabeledEdit8Change(const QString& text);
+    void LabeledEdit4Change(const QString& text);
+    void LabeledEdit5Change(const QString& text);
+    void LabeledEdit3Change(const QString& text);
+    void LabeledEdit9Change(const QString& text);
+    void spnTimeChange(const QString& text);
+    void chbFixClick(bool checked);
+    void CheckBox2Click(bool checked);
+    void RadioGroup1Click(int id, bool checked);
+    void ComboBox4Change();
+    void ComboBox3Change(int index);
+    void SpinEdit1Change(const QString& text);
+    void LabeledEdit1Change(const QString& text);
+    void btnAddClick();
+    void btnDelClick();
+    void btnPreteritionClick();
+    void actAboutExecute();
+
+private:
+    // Set-up
+    void ArrangeWindow();
+    void PrepareControls();
+    void AttachValidator(QLineEdit* edit);
+    void FormCreate();
+    void ConnectBindings();
+    void ConnectCommands();
+    void LookInStartFolder();
+
+    // The one place where failures of the core are caught and shown.
+    void Guarded(const std::function<void()>& body);
+
+    // List and selection
+    std::filesystem::path FolderPath() const;
+    void RebuildList();
+    void AppendListItem(const QString& name);
+    void RemoveListItem(int pos);
+    void SyncListSelection();
+    int ListSelectedRow() const;
+    void SelectEntry(int pos);
+    void ShowSelected();
+
+    // Showing an entry
+    void ShowEntry(int pos);
+    void ShowIdentity(const ModemEntry& entry);
+    void ShowCommands(const ModemEntry& entry);
+    void ShowSwitches(const ModemEntry& entry);
+    void ShowServerSettings(const ModemEntry& entry);
+    void ShowFlowControl(int item);
+    void ApplyChoice(QComboBox* box, int index);
+    QLineEdit* CommandEdit(int field) const;
+
+    // Storing
+    void Store(int field, const QString& text);
+    void StoreName(const QString& name);
+    void StoreShownChoices();
+    void CompleteLineType();
+
+    // Commands
+    void SetDefaults(const QString& name, int ordinal);
+    bool ConfirmDelete(const QString& name);
+    void WarnPortLimit();
+
+    // Keys
+    bool IsExitChord(const QKeyEvent* key) const;
+    bool BelongsHere(QObject* watched) const;
+    bool OnEnter();
+    void NoteLineTypeKey(QObject* watched, const QKeyEvent* key);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    QButtonGroup* flowGroup_ = nullptr;
+    QTimer* Timer1 = nullptr;
+    Cp1251Validator* validator_ = nullptr;
+    std::array<QLineEdit*, 8> commandEdits_{};
+
+    ModemList modems_;
+    PortList ports_;
+    WaitCursor waitCursor_;
+    QString ServerPath;
+    int MaxPortIndex = -1;
+    bool syncingList_ = false;
+    bool shownOnce_ = false;
+    bool lineTypeDeleting_ = false;
+};
