@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,13 @@ namespace cp1251 {
 std::string Decode(std::string_view bytes);
 // Empty when the text is not valid UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Encode(std::string_view utf8);
+// The same into `out`, reusing its room; false (and `out` unspecified) when Encode
+// would give nothing.
+bool EncodeTo(std::string_view utf8, std::string& out);
 bool HasForm(std::string_view utf8);
-// Case folding as Windows does it under the Cyrillic code page, on code-page bytes.
-unsigned char FoldByte(unsigned char b);
+// Case folding as Windows does it under the Cyrillic code page, on code-page bytes:
+// each capital to its small letter. Inline, as name comparisons use it per byte.
+extern const std::array<unsigned char, 256> kFoldTable;
+inline unsigned char FoldByte(unsigned char b) { return kFoldTable[b]; }
 
 }  // namespace cp1251

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,8 +8,13 @@
 #include "config/IniError.h"
 
 // An INI file read and written with the semantics of the Windows private-profile
-// functions, keeping every line it does not write byte-identical. The rules are
-// stated at the top of IniFile.cpp.
+// functions, keeping every line it does not write byte-identical. The file's rules
+// are stated at the top of IniFile.cpp, its syntax at the top of IniDocument.cpp.
+//
+// Reads see the file as it is on disk now. WriteString changes this object's view at
+// once; UpdateFile puts the pending writes on disk, atomically, on top of whatever
+// the file holds by then. When UpdateFile fails the pending writes are kept, so a
+// later UpdateFile can still write them; the destructor writes nothing.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path file);
@@ -20,13 +26,17 @@ public:
 
     const std::filesystem::path& FileName() const;
 
+    // Section names as the file spells them, in file order.
     std::vector<std::string> ReadSections() const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
+    // Throws IniError, and changes nothing, for text the file cannot hold.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Throws IniError("Unable to write to <file>") when the system refuses the write;
+    // the file is then as it was.
     void UpdateFile();
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };

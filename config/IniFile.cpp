@@ -1,0 +1,238 @@
+// The INI layer's rules beyond the syntax (which IniDocument.cpp states):
+//
+// 1. Files are bytes in Windows-1251, our strings UTF-8; cp1251 converts with its
+//    own table, so every byte value survives a read and a write back.
+// 2. A section name, key or value holding CR, LF or NUL, or text with no
+//    Windows-1251 form, is refused with an IniError naming the file, section and key;
+//    the file never sees any of that write. So is a key holding '=' or starting with
+//    '[': written, it would read back as another key or as a new section.
+// 3. Section and key names given to us are trimmed of blanks, as names in the file are.
+// 4. Names and values are read whole, however long, and every section is listed.
+// 5. The file is parsed again only when its size, time stamps or identity changed,
+//    so a group of reads parses it once and still sees what other programs write.
+//    ReadSections, which opens every group of reads, always looks at the file; a
+//    ReadString or WriteString looks again once the clock has moved on (a
+//    millisecond or one system tick). A stat for each of the thousands of reads of a
+//    load would cost more than the reading itself, and the file's time stamps are no
+//    finer than a tick anyway.
+// 6. WriteString edits our parsed view and logs the write. UpdateFile always reads
+//    the file afresh, replays the log on it when it changed, and replaces it atomically
+//    (see ini_platform::ReplaceContents) unless not a byte changed. Another
+//    program's edit made before the flush is therefore kept.
+// 7. A refused flush raises IniError("Unable to write to <path>") and leaves the
+//    file as it was; the log is kept for a later UpdateFile.
+#include "config/IniFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include "config/Cp1251.h"
+#include "config/IniDocument.h"
+#include "config/IniSyntax.h"
+#include "config/IniUtf8.h"
+#include "config/platform/FileOps.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PendingWrite {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+
+std::string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Text fit for a message: line breaks, control characters and bytes that are not
+// UTF-8 are spelled out.
+std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const auto c = ini_utf8::Next(text, pos);
+        if (c == U'\r') {
+            out += "\\r";
+        } else if (c == U'\n') {
+            out += "\\n";
+        } else if (c && *c >= 0x20) {
+            ini_utf8::Append(out, *c);
+        } else {
+            out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+            if (!c) ++pos;
+        }
+    }
+    return out;
+}
+
+// The name as the file would spell it, into `bytes`; false when the code page cannot
+// hold it. ASCII is spelled alike, the rest goes through `scratch`. (Not an optional:
+// reads are so many that its trip through memory shows.)
+bool InCodePage(std::string_view text, std::string& scratch, std::string_view& bytes) {
+    if (ini_utf8::IsAscii(text)) {
+        bytes = text;
+        return true;
+    }
+    if (!cp1251::EncodeTo(text, scratch)) return false;
+    bytes = scratch;
+    return true;
+}
+
+bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+}  // namespace
+
+struct IniFile::Impl {
+    fs::path file;
+    // The file as we last read or wrote it is document.Base(); the document holds
+    // the pending writes on top of it.
+    ini_platform::FileStatus status;
+    bool diskExists = false;
+    bool loaded = false;
+    std::int64_t lookedAt = 0;
+    IniDocument document;
+    std::vector<PendingWrite> pending;
+    // Room for names converted for a read, so that a read allocates nothing for them.
+    std::string sectionScratch;
+    std::string keyScratch;
+
+    explicit Impl(fs::path f) : file(std::move(f)) {}
+
+    void Refresh(bool always);
+    void Take(ini_platform::FileContents contents);
+    [[noreturn]] void Refuse(std::string_view section, std::string_view key,
+                             std::string_view reason) const;
+    std::string EncodeOrRefuse(std::string_view text, std::string_view part,
+                               std::string_view section, std::string_view key) const;
+    PendingWrite Prepare(std::string_view section, std::string_view key,
+                         std::string_view value) const;
+    [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathText(file)); }
+};
+
+void IniFile::Impl::Refresh(bool always) {
+    const std::int64_t now = ini_platform::MonotonicMilliseconds();
+    if (loaded && !always && now == lookedAt) return;
+    lookedAt = now;
+    const ini_platform::FileStatus current = ini_platform::StatusOf(file);
+    if (loaded && current == status) return;
+    ini_platform::FileContents contents;
+    try {
+        contents = ini_platform::ReadWhole(file);
+    } catch (const std::system_error&) {
+        // What cannot be read has no sections, as for the Windows functions; a flush
+        // reads again and refuses.
+        contents.status = current;
+    }
+    Take(std::move(contents));
+}
+
+void IniFile::Impl::Take(ini_platform::FileContents contents) {
+    const bool same =
+        loaded && contents.status.exists == diskExists && contents.bytes == document.Base();
+    status = contents.status;
+    if (same) return;
+    diskExists = contents.status.exists;
+    document = IniDocument(std::move(contents.bytes));
+    for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
+    loaded = true;
+}
+
+void IniFile::Impl::Refuse(std::string_view section, std::string_view key,
+                           std::string_view reason) const {
+    throw IniError("Refused to write section \"" + Printable(section) + "\", key \"" +
+                   Printable(key) + "\" to " + PathText(file) + ": " + std::string(reason));
+}
+
+std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_view part,
+                                          std::string_view section, std::string_view key) const {
+    if (HasLineBreakOrNul(text)) {
+        Refuse(section, key, "the " + std::string(part) + " contains a line break or a NUL character");
+    }
+    auto bytes = cp1251::Encode(text);
+    if (!bytes) {
+        Refuse(section, key, "the " + std::string(part) + " has characters that Windows-1251 cannot hold");
+    }
+    return std::move(*bytes);
+}
+
+PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view key,
+                                    std::string_view value) const {
+    PendingWrite w{EncodeOrRefuse(ini_syntax::Trim(section), "section name", section, key),
+                   EncodeOrRefuse(ini_syntax::Trim(key), "key", section, key),
+                   EncodeOrRefuse(value, "value", section, key)};
+    if (w.key.find('=') != std::string::npos || (!w.key.empty() && w.key.front() == '[')) {
+        Refuse(section, key, "a key cannot contain '=' or begin with '['");
+    }
+    return w;
+}
+
+IniFile::IniFile(fs::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
+IniFile::~IniFile() = default;
+IniFile::IniFile(IniFile&&) noexcept = default;
+IniFile& IniFile::operator=(IniFile&&) noexcept = default;
+
+const fs::path& IniFile::FileName() const { return impl_->file; }
+
+std::vector<std::string> IniFile::ReadSections() const {
+    impl_->Refresh(true);
+    const std::vector<std::string_view> spelled = impl_->document.SectionNames();
+    std::vector<std::string> names;
+    names.reserve(spelled.size());
+    for (const std::string_view name : spelled) {
+        names.push_back(cp1251::Decode(name));
+    }
+    return names;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    Impl& d = *impl_;
+    std::string_view sectionBytes, keyBytes, value;
+    // A name the code page cannot hold is in no file.
+    if (!InCodePage(ini_syntax::Trim(section), d.sectionScratch, sectionBytes) ||
+        !InCodePage(ini_syntax::Trim(key), d.keyScratch, keyBytes)) {
+        return std::string(defaultValue);
+    }
+    d.Refresh(false);
+    return d.document.Find(sectionBytes, keyBytes, value) ? cp1251::Decode(value)
+                                                          : std::string(defaultValue);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    PendingWrite w = impl_->Prepare(section, key, value);
+    impl_->Refresh(false);
+    impl_->document.Set(w.section, w.key, w.value);
+    impl_->pending.push_back(std::move(w));
+}
+
+void IniFile::UpdateFile() {
+    Impl& d = *impl_;
+    if (d.pending.empty()) return;
+    try {
+        d.Take(ini_platform::ReadWhole(d.file));
+    } catch (const std::system_error&) {
+        d.Unwritable();
+    }
+    std::string bytes = d.document.Serialise();
+    if (d.diskExists && bytes == d.document.Base()) {
+        d.pending.clear();
+        return;
+    }
+    try {
+        ini_platform::ReplaceContents(d.file, bytes);
+    } catch (const std::system_error&) {
+        d.Unwritable();
+    }
+    d.document.Rebase(std::move(bytes));
+    d.pending.clear();
+    d.diskExists = true;
+    d.status = ini_platform::StatusOf(d.file);
+}

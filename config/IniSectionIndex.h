@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Finds the first section of a name without a string allocation per section: an
+// open-addressing table of (name hash, section number). The caller supplies the
+// name comparison, since only it knows where the names are.
+class IniSectionIndex {
+public:
+    void Reset(std::size_t expected);
+
+    static constexpr std::uint32_t kMissing = 0xFFFFFFFFu;
+
+    // The section, or kMissing. (A plain number: an optional comes back through
+    // memory and stalls the caller that reads it at once.)
+    template <class IsNamed>
+    std::uint32_t Find(std::uint32_t hash, IsNamed isNamed) const {
+        if (slots_.empty()) return kMissing;
+        for (std::size_t i = hash & mask(); slots_[i].idPlusOne != 0; i = (i + 1) & mask()) {
+            const Slot& s = slots_[i];
+            if (s.hash == hash && isNamed(s.idPlusOne - 1)) return s.idPlusOne - 1;
+        }
+        return kMissing;
+    }
+
+    // The first section of a name wins: a later one of the same name is not added.
+    // Returns whether `id` was added.
+    template <class IsNamed>
+    bool Add(std::uint32_t hash, std::uint32_t id, IsNamed isNamed) {
+        if (Find(hash, isNamed) != kMissing) return false;
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        std::size_t i = hash & mask();
+        while (slots_[i].idPlusOne != 0) i = (i + 1) & mask();
+        slots_[i] = {hash, id + 1};
+        ++count_;
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t idPlusOne = 0;
+    };
+
+    std::size_t mask() const { return slots_.size() - 1; }
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "FileBytes.h"
+#include "TempDir.h"
+#include "config/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string RefusedMessage(const fs::path& file) { return "Unable to write to " + file.string(); }
+
+// Runs the flush and returns its message, or "" when it succeeded.
+std::string FlushMessage(IniFile& ini) {
+    try {
+        ini.UpdateFile();
+    } catch (const IniError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(IniFileFlush, MissingFolderRefusedWithTheExactMessage) {
+    TempDir dir;
+    const fs::path file = dir / "missing" / "Modems.ini";
+    IniFile ini(file);
+    ini.WriteString("Modem 1", "Port", "1");
+    EXPECT_EQ(FlushMessage(ini), RefusedMessage(file));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(IniFileFlush, FolderThatIsAFileRefused) {
+    TempDir dir;
+    WriteBytes(dir / "plain", "x");
+    const fs::path file = dir / "plain" / "Modems.ini";
+    IniFile ini(file);
+    ini.WriteString("S", "K", "1");
+    EXPECT_EQ(FlushMessage(ini), RefusedMessage(file));
+    EXPECT_EQ(ReadBytes(dir / "plain"), "x");
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"plain"});
+}
+
+TEST(IniFileFlush, FolderInThePlaceOfTheFileRefused) {
+    TempDir dir;
+    fs::create_directory(dir / "f.ini");
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("S", "K", "1");
+    EXPECT_EQ(FlushMessage(ini), RefusedMessage(dir / "f.ini"));
+    EXPECT_TRUE(fs::is_directory(dir / "f.ini"));
+    EXPECT_TRUE(fs::is_empty(dir / "f.ini"));
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+}
+
+TEST(IniFileFlush, RefusedWritesStayPendingForALaterFlush) {
+    TempDir dir;
+    const fs::path file = dir / "later" / "f.ini";
+    IniFile ini(file);
+    ini.WriteString("S", "K", "1");
+    EXPECT_EQ(FlushMessage(ini), RefusedMessage(file));
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
+    fs::create_directory(dir / "later");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nK=1\r\n");
+}
+
+TEST(IniFileFlush, NothingToWriteTouchesNothing) {
+    TempDir dir;
+    IniFile absent(dir / "absent.ini");
+    absent.UpdateFile();
+    EXPECT_FALSE(fs::exists(dir / "absent.ini"));
+
+    WriteBytes(dir / "f.ini", "[S]\r\nK = 1\r\n");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / "f.ini", old);
+    IniFile ini(dir / "f.ini");
+    ini.UpdateFile();
+    ini.WriteString("S", "K", "1");
+    ini.WriteString("s", "k", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(fs::last_write_time(dir / "f.ini"), old);
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nK = 1\r\n");
+}
+
+TEST(IniFileFlush, WritesThatUndoEachOtherTouchNothing) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nK=1\r\n");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / "f.ini", old);
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("S", "K", "2");
+    ini.WriteString("S", "K", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(fs::last_write_time(dir / "f.ini"), old);
+}
+
+struct ConcurrentCase {
+    const char* name;
+    bool editBeforeOurWrites;
+};
+
+class IniConcurrentEdit : public testing::TestWithParam<ConcurrentCase> {};
+
+TEST_P(IniConcurrentEdit, AnotherProgramsEditIsKept) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nA=1\r\nB=2\r\n");
+    IniFile ini(dir / "f.ini");
+    ASSERT_EQ(ini.ReadString("S", "B", ""), "2");
+    const auto otherProgram = [&] { WriteBytes(dir / "f.ini", "[S]\r\nA=1\r\nB=20\r\n[X]\r\nY=1\r\n"); };
+    if (GetParam().editBeforeOurWrites) otherProgram();
+    ini.WriteString("S", "A", "5");
+    ini.WriteString("S", "C", "3");
+    if (!GetParam().editBeforeOurWrites) otherProgram();
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nA=5\r\nB=20\r\nC=3\r\n[X]\r\nY=1\r\n");
+    EXPECT_EQ(ini.ReadString("X", "Y", ""), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IniConcurrentEdit, testing::Values(
+    ConcurrentCase{"BeforeOurWrites", true}, ConcurrentCase{"BetweenWriteAndFlush", false}),
+    [](const testing::TestParamInfo<ConcurrentCase>& info) { return std::string(info.param.name); });
+
+TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nA=1\r\n");
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("S", "B", "2");
+    fs::remove(dir / "f.ini");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nB=2\r\n");
+}
+
+TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {
+    TempDir dir;
+    IniFile first(dir / "f.ini");
+    first.WriteString("S", "K", "1");
+    IniFile second(std::move(first));
+    EXPECT_EQ(second.FileName(), dir / "f.ini");
+    second.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nK=1\r\n");
+}
+
+}  // namespace

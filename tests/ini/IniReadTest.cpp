@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FileBytes.h"
+#include "TempDir.h"
+#include "config/IniFile.h"
+#include "config/platform/FileOps.h"
+
+namespace {
+
+constexpr const char* kDefault = "<default>";
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string section;
+    std::string key;
+    std::optional<std::string> expected;  // empty: the default
+};
+
+class IniRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, GivesTheValueTheWindowsFunctionsWould) {
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    WriteBytes(dir / "f.ini", c.file);
+    const IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadString(c.section, c.key, kDefault), c.expected.value_or(kDefault));
+}
+
+// Cyrillic bytes are spelled out so that the table does not lean on the converter.
+const std::string kModem1Upper = "\xCC\xCE\xC4\xC5\xCC 1";  // МОДЕМ 1
+
+INSTANTIATE_TEST_SUITE_P(Syntax, IniRead, testing::Values(
+    ReadCase{"PlainKey", "[S]\r\nK=v\r\n", "S", "K", "v"},
+    ReadCase{"BlanksAroundKeyAndValue", "[S]\r\n \t Key \t=  va lue \t\r\n", "S", "Key", "va lue"},
+    ReadCase{"BlanksAroundHeader", " \t[  S  ]\t\r\nK=1\r\n", "S", "K", "1"},
+    ReadCase{"NameRunsToLastBracket", "[a]b]\r\nK=1\r\n", "a]b", "K", "1"},
+    ReadCase{"TextAfterHeaderIgnored", "[S] note\r\nK=1\r\n", "S", "K", "1"},
+    ReadCase{"HeaderWithoutBracket", "[S\r\nK=1\r\n", "S", "K", "1"},
+    ReadCase{"EmptySectionName", "[]\r\nK=1\r\n", "", "K", "1"},
+    ReadCase{"QuotesStripped", "[S]\r\nK= \"a b \" \r\n", "S", "K", "a b "},
+    ReadCase{"InnerQuotesKept", "[S]\r\nK=\"a\"b\"\r\n", "S", "K", "a\"b"},
+    ReadCase{"TwoQuotesAreEmpty", "[S]\r\nK=\"\"\r\n", "S", "K", ""},
+    ReadCase{"OneQuoteStays", "[S]\r\nK=\"\r\n", "S", "K", "\""},
+    ReadCase{"OpeningQuoteOnlyStays", "[S]\r\nK=\"abc\r\n", "S", "K", "\"abc"},
+    ReadCase{"ValueKeepsLaterEquals", "[S]\r\nK = a=b\r\n", "S", "K", "a=b"},
+    ReadCase{"KeyWithEqualsMatchesNothing", "[S]\r\nK=a=b\r\n", "S", "K=a", std::nullopt},
+    ReadCase{"EmptyValueIsNotTheDefault", "[S]\r\nK=\r\n", "S", "K", ""},
+    ReadCase{"KeyWithoutEqualsGivesDefault", "[S]\r\nK\r\n", "S", "K", std::nullopt},
+    ReadCase{"KeyWithoutEqualsHidesLaterLine", "[S]\r\n K \r\nK=2\r\n", "S", "K", std::nullopt},
+    ReadCase{"OtherKeyWithoutEqualsHidesNothing", "[S]\r\nJ\r\nK=2\r\n", "S", "K", "2"},
+    ReadCase{"SemicolonIsPartOfTheKey", "[S]\r\n;Port=3\r\n", "S", ";Port", "3"},
+    ReadCase{"SemicolonLineIsNoComment", "[S]\r\n;Port=3\r\n", "S", "Port", std::nullopt},
+    ReadCase{"HashIsPartOfTheKey", "[S]\r\n# x=1\r\n", "S", "# x", "1"},
+    ReadCase{"AsciiCaseIgnored", "[MoDeM]\r\nPORT=4\r\n", "modem", "port", "4"},
+    ReadCase{"CyrillicSectionCaseIgnored", "[" + kModem1Upper + "]\r\nK=1\r\n", "модем 1", "K", "1"},
+    ReadCase{"YoFoldsWithItsCapital", "[S]\r\n\xA8\xCC\xCA\xCE\xD1\xD2\xDC=12\r\n", "S", "ёмкость", "12"},
+    ReadCase{"OtherCyrillicPairs", "[\x80\x8A\xA1\xB2]\r\nK=1\r\n", "ђљўі", "K", "1"},
+    ReadCase{"FirstSectionWins", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "A", "1"},
+    ReadCase{"LaterTwinSectionUnseen", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n", "S", "B", std::nullopt},
+    ReadCase{"FirstKeyWins", "[S]\r\nA=1\r\na=2\r\n", "S", "A", "1"},
+    ReadCase{"KeysBeforeAnySectionBelongToNone", "A=1\r\n[S]\r\nB=2\r\n", "S", "A", std::nullopt},
+    ReadCase{"KeysOfNextSectionUnseen", "[S]\r\n[T]\r\nA=1\r\n", "S", "A", std::nullopt},
+    ReadCase{"MissingSection", "[S]\r\nA=1\r\n", "T", "A", std::nullopt},
+    ReadCase{"LoneCrEndsLines", "[S]\rA=1\rB=2", "S", "B", "2"},
+    ReadCase{"HeaderAfterLoneCr", "[A]\rK=1\r[B]\rK=2", "B", "K", "2"},
+    ReadCase{"IndentedHeaderInsideFile", "[A]\r\nK=1\r\n\t [B]\r\nK=2\r\n", "B", "K", "2"},
+    ReadCase{"BracketInValueOpensNoSection", "[S]\r\nK=[T]\r\nL=1\r\n", "S", "L", "1"},
+    ReadCase{"BracketInValueIsKept", "[S]\r\nK= [T]\r\n", "S", "K", "[T]"},
+    ReadCase{"BracketAfterTextOpensNoSection", "[S]\r\nx [T]\r\nL=1\r\n", "T", "L", std::nullopt},
+    ReadCase{"LfEndsLines", "[S]\nA=1\nB=2\n", "S", "B", "2"},
+    ReadCase{"MixedEndings", "[S]\r\nA=1\rB=2\nC=3", "S", "C", "3"},
+    ReadCase{"BlankLinesInside", "[S]\r\n\r\n \t \r\nA=1\r\n", "S", "A", "1"},
+    ReadCase{"ValueDecoded", "[S]\r\nK=\xC0\xE1\xE2 \x98\r\n", "S", "K", "Абв \xC2\x98"},
+    ReadCase{"GivenNamesTrimmed", "[S]\r\nK=1\r\n", " S\t", " K ", "1"},
+    ReadCase{"NameWithoutCodePageFormMatchesNothing", "[S]\r\nK=1\r\n", "日本", "K", std::nullopt}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+TEST(IniFileRead, MissingFileHasNoSectionsAndGivesDefaults) {
+    TempDir dir;
+    const IniFile ini(dir / "absent.ini");
+    EXPECT_TRUE(ini.ReadSections().empty());
+    EXPECT_EQ(ini.ReadString("S", "K", kDefault), kDefault);
+    EXPECT_FALSE(std::filesystem::exists(dir / "absent.ini"));
+}
+
+TEST(IniFileRead, MissingFolderGivesDefaults) {
+    TempDir dir;
+    const IniFile ini(dir / "no" / "such.ini");
+    EXPECT_TRUE(ini.ReadSections().empty());
+    EXPECT_EQ(ini.ReadString("S", "K", kDefault), kDefault);
+}
+
+TEST(IniFileRead, SectionsInFileOrderAsSpelledWithTwins) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "K=0\r\n[B]\r\n[a]\r\nX=1\r\n  [ " + kModem1Upper + " ] \r\n[b]\r\n");
+    const IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "a", "МОДЕМ 1", "b"}));
+}
+
+TEST(IniFileRead, TwinSectionsReadInFileOrderAllGiveTheFirst) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nA=1\r\n[s]\r\nA=2\r\nB=3\r\n[T]\r\nA=4\r\n[S]\r\nA=5\r\n");
+    const IniFile ini(dir / "f.ini");
+    std::vector<std::string> values;
+    for (const std::string& name : ini.ReadSections()) values.push_back(ini.ReadString(name, "A", kDefault));
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "1", "4", "1"}));
+    EXPECT_EQ(ini.ReadString("s", "B", kDefault), kDefault);
+}
+
+TEST(IniFileRead, ServerFixture) {
+    TempDir dir;
+    WriteBytes(dir / "OrvekS.ini", Fixture("server-crlf.ini"));
+    const IniFile ini(dir / "OrvekS.ini");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Main", "Channels\\Com1",
+                                                            "КАНАЛЫ\\Резерв", "channels\\com1"}));
+    EXPECT_EQ(ini.ReadString("Main", "Name", kDefault), "Сервер связи");
+    EXPECT_EQ(ini.ReadString("Main", "Title", kDefault), "  Главный  ");
+    EXPECT_EQ(ini.ReadString("CHANNELS\\com1", "modem", kDefault), "Модем 1");
+    EXPECT_EQ(ini.ReadString("Channels\\Com1", "Line", kDefault), "Dialup");
+    EXPECT_EQ(ini.ReadString("Channels\\Com1", "Mode", kDefault), "Server");
+    EXPECT_EQ(ini.ReadString("Channels\\Com1", ";Mode", kDefault), "Client");
+    EXPECT_EQ(ini.ReadString("Channels\\Com1", "RingCount", kDefault), "$0A");
+    EXPECT_EQ(ini.ReadString("Channels\\Com1", "ОБЫЧНЫЙ режим", kDefault), kDefault);
+    EXPECT_EQ(ini.ReadString("каналы\\резерв", "ёмкость", kDefault), "12");
+    EXPECT_EQ(ini.ReadString("Каналы\\Резерв", "Modem", kDefault), "Модем 2");
+}
+
+TEST(IniFileRead, LongValueAndKeyReadWhole) {
+    std::string value;
+    for (int i = 0; value.size() < 5000; ++i) value += std::to_string(i % 10);
+    value += "END";
+    const std::string key(3000, 'k');
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\n" + key + "=" + value + "\r\n");
+    const IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadString("S", key, kDefault), value);
+}
+
+TEST(IniFileRead, EverySectionSeenPastManyBytesOfNames) {
+    std::string file;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2000; ++i) {
+        names.push_back("Channel section number " + std::to_string(i));
+        file += "[" + names.back() + "]\r\nModem=" + std::to_string(i) + "\r\n";
+    }
+    TempDir dir;
+    WriteBytes(dir / "f.ini", file);
+    const IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadSections(), names);
+    EXPECT_EQ(ini.ReadString(names.back(), "Modem", kDefault), "1999");
+}
+
+TEST(IniFileRead, ListingTheSectionsSeesAnotherProgramsEditAtOnce) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nK=1\r\n");
+    const IniFile ini(dir / "f.ini");
+    ASSERT_EQ(ini.ReadString("S", "K", kDefault), "1");
+    WriteBytes(dir / "f.ini", "[S]\r\nK=22\r\n[T]\r\n");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"S", "T"}));
+    EXPECT_EQ(ini.ReadString("S", "K", kDefault), "22");
+    std::filesystem::remove(dir / "f.ini");
+    EXPECT_TRUE(ini.ReadSections().empty());
+    EXPECT_EQ(ini.ReadString("S", "K", kDefault), kDefault);
+}
+
+TEST(IniFileRead, ReadingAKeySeesAnotherProgramsEditOnceTheClockMovesOn) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nK=1\r\n");
+    const IniFile ini(dir / "f.ini");
+    ASSERT_EQ(ini.ReadString("S", "K", kDefault), "1");
+    WriteBytes(dir / "f.ini", "[S]\r\nK=2\r\n");
+    const std::int64_t start = ini_platform::MonotonicMilliseconds();
+    while (ini_platform::MonotonicMilliseconds() == start) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(ini.ReadString("S", "K", kDefault), "2");
+}
+
+}  // namespace
