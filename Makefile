@@ -19,6 +19,12 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The core and its tests cross-built for Windows and run under Wine (installs
+# mingw-w64 and Wine when missing); see scripts/test-windows.sh.
+.PHONY: test-windows
+test-windows:
+	scripts/test-windows.sh build-windows
+
 # Runs the tool on a scratch copy of the sample server folder, so the sample stays clean.
 RUNDIR := $(BUILD)/run-server
 run: build

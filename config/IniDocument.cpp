@@ -3,16 +3,19 @@
 // - A line ends in LF, CRLF or a lone CR; the last line may have no ending. Every
 //   line keeps its own ending. Lines we add end like the file's first line that has
 //   an ending, or in CRLF when none has.
-// - Blanks are space and tab.
-// - A header is a line whose first non-blank character is '['. The section name runs
-//   to the last ']' on the line (to the line's end when there is none), trimmed of
-//   blanks. The section holds the lines up to the next header. Lines before the
-//   first header belong to no section.
+// - Blanks are space, tab, vertical tab, form feed and ^Z (IsBlank).
+// - A header is a line whose first non-blank character is '[' and that has a ']'
+//   after it. The section name runs to the last ']' on the line, trimmed of blanks.
+//   The section holds the lines up to the next header. A line that opens with '['
+//   but has no ']' is a key line like any other.
+// - The lines before the first header belong to no section; they are read as the
+//   section named "" (so a header "[]" names a section that nothing can reach).
+//   ReadSections lists no section with an empty name.
 // - Inside a section, a blank line is nothing. Any other line is a key: the text up
 //   to its first '=' (the whole line when there is no '='), trimmed. After the '='
 //   comes the value, trimmed; a value of two or more characters between double
-//   quotes loses them. A key with no '=' has no value: reading it gives the default,
-//   and it still hides a later line of the same key.
+//   quotes, or between single quotes, loses them. A key with no '=' has no value:
+//   reading it gives the default, and it still hides a later line of the same key.
 // - There are no comments: ";Port=3" is the key ";Port".
 // - Names compare without case, Cyrillic included (cp1251::FoldByte). The first
 //   section of a name is the only one read or written, and within it the first key.
@@ -99,6 +102,10 @@ void IniDocument::Parse() {
             continue;
         }
         const LineSpan line = NextLine(text, start);
+        if (text.substr(pos, line.end - pos).find(']') == std::string_view::npos) {
+            pos = line.next;  // no ']': the Windows functions read the line as a key
+            continue;
+        }
         const std::string_view name = HeaderName(text.substr(start, line.end - start));
         sections_.back().end = start;
         AddSection(start, text.size(), static_cast<std::uint32_t>(name.data() - text.data() - start),
@@ -120,6 +127,8 @@ void IniDocument::AddSection(std::size_t begin, std::size_t end, std::uint32_t n
 }
 
 std::uint32_t IniDocument::FindSection(std::string_view name) const {
+    // "" is the part before the first header, as for the Windows functions.
+    if (name.empty()) return 0;
     // Readers go through one section's keys, or through the sections in file order,
     // mostly under the file's own spelling: try the last section found and the next.
     const auto spelledAs = [&](std::uint32_t s) { return SameBytes(Name(s), name); };

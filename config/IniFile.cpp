@@ -84,6 +84,12 @@ bool InCodePage(std::string_view text, std::string& scratch, std::string_view& b
     return true;
 }
 
+// A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
+// functions; a line of ours, in single bytes, written into it would corrupt it.
+bool IsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -168,6 +174,8 @@ PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view k
     PendingWrite w{EncodeOrRefuse(ini_syntax::Trim(section), "section name", section, key),
                    EncodeOrRefuse(ini_syntax::Trim(key), "key", section, key),
                    EncodeOrRefuse(value, "value", section, key)};
+    // "" would be the lines above the first header of the file.
+    if (w.section.empty()) Refuse(section, key, "the section name is empty");
     if (w.key.find('=') != std::string::npos || (!w.key.empty() && w.key.front() == '[')) {
         Refuse(section, key, "a key cannot contain '=' or begin with '['");
     }
@@ -187,6 +195,8 @@ std::vector<std::string> IniFile::ReadSections() const {
     std::vector<std::string> names;
     names.reserve(spelled.size());
     for (const std::string_view name : spelled) {
+        // The Windows functions list none: "" is the part before the first header.
+        if (name.empty()) continue;
         names.push_back(cp1251::Decode(name));
     }
     return names;
@@ -226,6 +236,7 @@ void IniFile::UpdateFile() {
         d.pending.clear();
         return;
     }
+    if (IsUtf16(d.document.Base())) d.Unwritable();
     try {
         ini_platform::ReplaceContents(d.file, bytes);
     } catch (const std::system_error&) {

@@ -26,11 +26,13 @@ public:
 
     const std::filesystem::path& FileName() const;
 
-    // Section names as the file spells them, in file order.
+    // Section names as the file spells them, in file order. None with an empty name:
+    // as for the Windows functions, section "" is the lines above the first header.
     std::vector<std::string> ReadSections() const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
-    // Throws IniError, and changes nothing, for text the file cannot hold.
+    // Throws IniError, and changes nothing, for text the file cannot hold and for an
+    // empty section name.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Throws IniError("Unable to write to <file>") when the system refuses the write;
     // the file is then as it was.

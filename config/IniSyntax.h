@@ -24,8 +24,9 @@ struct Entry {
 };
 
 // The line that starts at `pos` ends at LF, CRLF, a lone CR or the end of `text`.
-// Blanks are space and tab. Names compare case-insensitively as Windows compares
-// them under the Cyrillic code page.
+// Blanks are space and tab, and what the Windows functions also take for blanks:
+// vertical tab, form feed and the DOS end-of-file mark ^Z. Names compare
+// case-insensitively as Windows compares them under the Cyrillic code page.
 
 // Where the first CR or LF at or after `pos` is, or text.size(). Lines are short and
 // there are many, so on little-endian machines it looks at eight bytes a step.
@@ -55,7 +56,7 @@ inline LineSpan NextLine(std::string_view text, std::size_t pos) {
     return {pos, end, next};
 }
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 inline std::string_view Trim(std::string_view text) {
     std::size_t begin = 0;
@@ -79,7 +80,8 @@ inline Entry SplitEntry(std::string_view line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return {Trim(line), std::nullopt};
     std::string_view value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    // Single quotes too, as the Windows functions read them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
     }
     return {Trim(line.substr(0, eq)), value};

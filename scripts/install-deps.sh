@@ -3,14 +3,14 @@
 # Usage: scripts/install-deps.sh [base|gui|windows]...
 #   base    compilers, CMake, GoogleTest, Qt 6 Widgets and its test module, fonts
 #   gui     a virtual X display and screenshot tools (for looking at the windows)
-#   windows mingw-w64 and Wine (Windows build of the core, run under Wine)
+#   windows mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
 set -euo pipefail
 
 packages_for() {
   case "$1" in
     base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
-    windows) echo "mingw-w64 wine wine64" ;;
+    windows) echo "cmake make googletest mingw-w64 wine wine64 locales" ;;
     *) echo "unknown package group: $1" >&2; exit 2 ;;
   esac
 }

@@ -119,7 +119,9 @@ TEST_P(LoadWalkTest, IndexGivesTheResultOfTheWalk) {
     EXPECT_EQ(loaded.SelectedIndex(), expected.SelectedIndex());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LoadWalkTest, testing::Range(1u, 13u));
+// Seeds whose folders bind some modems and leave others unbound (the empty name,
+// which some folders bind alone, is never listed as a section).
+INSTANTIATE_TEST_SUITE_P(Seeds, LoadWalkTest, testing::Range(3u, 15u));
 
 TEST(LoadWalk, FixturesGiveTheResultOfTheWalk) {
     for (const char* name : {"bound", "nokeys", "elsewhere", "single"}) {

@@ -67,6 +67,13 @@ TEST(IniFileFlush, RefusedWritesStayPendingForALaterFlush) {
     EXPECT_EQ(ReadBytes(file), "[S]\r\nK=1\r\n");
 }
 
+// Dates the file far back and returns the time as the system keeps it, which may be
+// coarser than the clock (whole seconds through the Windows C runtime).
+fs::file_time_type SetLongAgo(const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    return fs::last_write_time(file);
+}
+
 TEST(IniFileFlush, NothingToWriteTouchesNothing) {
     TempDir dir;
     IniFile absent(dir / "absent.ini");
@@ -74,8 +81,7 @@ TEST(IniFileFlush, NothingToWriteTouchesNothing) {
     EXPECT_FALSE(fs::exists(dir / "absent.ini"));
 
     WriteBytes(dir / "f.ini", "[S]\r\nK = 1\r\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    fs::last_write_time(dir / "f.ini", old);
+    const auto old = SetLongAgo(dir / "f.ini");
     IniFile ini(dir / "f.ini");
     ini.UpdateFile();
     ini.WriteString("S", "K", "1");
@@ -88,8 +94,7 @@ TEST(IniFileFlush, NothingToWriteTouchesNothing) {
 TEST(IniFileFlush, WritesThatUndoEachOtherTouchNothing) {
     TempDir dir;
     WriteBytes(dir / "f.ini", "[S]\r\nK=1\r\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-    fs::last_write_time(dir / "f.ini", old);
+    const auto old = SetLongAgo(dir / "f.ini");
     IniFile ini(dir / "f.ini");
     ini.WriteString("S", "K", "2");
     ini.WriteString("S", "K", "1");

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 std::string Trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -54,15 +54,16 @@ public:
     std::vector<std::string> Sections() const {
         std::vector<std::string> names;
         for (const Line& l : lines_) {
-            if (IsHeader(l.text)) names.push_back(HeaderName(l.text));
+            if (IsHeader(l.text) && !HeaderName(l.text).empty()) names.push_back(HeaderName(l.text));
         }
         return names;
     }
 
     std::optional<std::string> Read(const std::string& section, const std::string& key) const {
         const auto s = FindSection(section);
-        if (!s) return std::nullopt;
-        for (std::size_t i = *s + 1; i < lines_.size() && !IsHeader(lines_[i].text); ++i) {
+        if (!s && !section.empty()) return std::nullopt;
+        // Section "" is the lines above the first header.
+        for (std::size_t i = section.empty() ? 0 : *s + 1; i < lines_.size() && !IsHeader(lines_[i].text); ++i) {
             if (Trim(lines_[i].text).empty()) continue;
             const auto [k, v] = Split(lines_[i].text);
             if (Same(k, key)) return v;
@@ -105,7 +106,7 @@ private:
 
     static bool IsHeader(const std::string& text) {
         const std::string t = Trim(text);
-        return !t.empty() && t[0] == '[';
+        return !t.empty() && t[0] == '[' && t.find(']') != std::string::npos;
     }
     static std::string HeaderName(const std::string& text) {
         std::string rest = Trim(text).substr(1);
@@ -117,10 +118,13 @@ private:
         const auto eq = text.find('=');
         if (eq == std::string::npos) return {Trim(text), std::nullopt};
         std::string v = Trim(text.substr(eq + 1));
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+            v = v.substr(1, v.size() - 2);
+        }
         return {Trim(text.substr(0, eq)), v};
     }
     std::optional<std::size_t> FindSection(const std::string& name) const {
+        if (name.empty()) return std::nullopt;
         for (std::size_t i = 0; i < lines_.size(); ++i) {
             if (IsHeader(lines_[i].text) && Same(HeaderName(lines_[i].text), name)) return i;
         }
@@ -145,9 +149,10 @@ private:
 
 const std::vector<std::string> kPieces = {
     "[", "]", "=", " ", "\t", "\r", "\n", "\r\n", "\r\n", "\n", "a", "A", "b", "B",
-    "\"", ";", "\xC0", "\xE0", "\xA8", "\xB8", "x=1", "[a]", "[A]\r\n", "[b]\n", "a=", "B = 2"};
+    "\"", ";", "\xC0", "\xE0", "\xA8", "\xB8", "x=1", "[a]", "[A]\r\n", "[b]\n", "a=", "B = 2",
+    "'", "\v", "\x1A", "\xA0"};
 const std::vector<std::string> kNames = {"a", "A", "b", "ab", "", "x", "а", "Ё", "ё", "[a", "a]"};
-const std::vector<std::string> kValues = {"1", "", "x y", "\"q\"", "2", "=", "[z]", "ж"};
+const std::vector<std::string> kValues = {"1", "", "x y", "\"q\"", "2", "=", "[z]", "ж", "'q'"};
 
 std::string RandomFile(Dice& dice) {
     std::string bytes;
@@ -174,12 +179,13 @@ TEST(IniModel, RandomFilesReadAndWriteAsTheRulesSay) {
             const std::string& section = dice.Pick(kNames);
             const std::string& key = dice.Pick(kNames);
             if (key.starts_with("[")) continue;
+            const bool nameless = Trim(InFile(section)).empty();
             if (dice.Roll(2) == 0) {
                 const auto expected = model.Read(InFile(section), InFile(key));
                 const std::string read = ini.ReadString(section, key, "<default>");
                 ASSERT_EQ(read == "<default>" ? std::nullopt : std::optional(InFile(read)), expected)
                     << "reading [" << section << "] " << key;
-            } else {
+            } else if (!nameless) {  // a write there is refused
                 const std::string& value = dice.Pick(kValues);
                 model.Write(InFile(section), InFile(key), InFile(value));
                 // As a reader of the new bytes sees them: a line added with a lone CR

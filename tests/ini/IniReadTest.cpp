@@ -41,15 +41,30 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniRead, testing::Values(
     ReadCase{"PlainKey", "[S]\r\nK=v\r\n", "S", "K", "v"},
     ReadCase{"BlanksAroundKeyAndValue", "[S]\r\n \t Key \t=  va lue \t\r\n", "S", "Key", "va lue"},
     ReadCase{"BlanksAroundHeader", " \t[  S  ]\t\r\nK=1\r\n", "S", "K", "1"},
+    // Vertical tab, form feed and ^Z are blanks to the Windows functions too.
+    ReadCase{"OddBlanksAroundKeyAndValue", "[S]\r\n\v K\f=\x1A v \v\r\n", "S", "K", "v"},
+    ReadCase{"OddBlanksAroundHeader", "\f[\vS\x1A]\r\nK=1\r\n", "S", "K", "1"},
+    ReadCase{"EndOfFileMarkAfterLastValue", "[S]\r\nK=1\x1A", "S", "K", "1"},
+    ReadCase{"NoBreakSpaceIsNoBlank", "[S]\r\nK=\xA0v\xA0\r\n", "S", "K", "\xC2\xA0v\xC2\xA0"},
     ReadCase{"NameRunsToLastBracket", "[a]b]\r\nK=1\r\n", "a]b", "K", "1"},
     ReadCase{"TextAfterHeaderIgnored", "[S] note\r\nK=1\r\n", "S", "K", "1"},
-    ReadCase{"HeaderWithoutBracket", "[S\r\nK=1\r\n", "S", "K", "1"},
-    ReadCase{"EmptySectionName", "[]\r\nK=1\r\n", "", "K", "1"},
+    // The Windows functions take "[S" for a key line, not a header.
+    ReadCase{"HeaderWithoutBracket", "[S\r\nK=1\r\n", "S", "K", std::nullopt},
+    ReadCase{"LineWithoutBracketStaysInItsSection", "[S]\r\n[T\r\nK=1\r\n", "S", "K", "1"},
+    ReadCase{"LineWithoutBracketIsAKeyWithoutValue", "[S]\r\n[T\r\n", "S", "[T", std::nullopt},
+    // Section "" is the part above the first header, so a "[]" section is out of reach.
+    ReadCase{"EmptySectionName", "[]\r\nK=1\r\n", "", "K", std::nullopt},
+    ReadCase{"LinesAboveTheFirstHeaderAreSectionEmpty", "K=1\r\n[]\r\nK=2\r\n", "", "K", "1"},
     ReadCase{"QuotesStripped", "[S]\r\nK= \"a b \" \r\n", "S", "K", "a b "},
     ReadCase{"InnerQuotesKept", "[S]\r\nK=\"a\"b\"\r\n", "S", "K", "a\"b"},
     ReadCase{"TwoQuotesAreEmpty", "[S]\r\nK=\"\"\r\n", "S", "K", ""},
     ReadCase{"OneQuoteStays", "[S]\r\nK=\"\r\n", "S", "K", "\""},
     ReadCase{"OpeningQuoteOnlyStays", "[S]\r\nK=\"abc\r\n", "S", "K", "\"abc"},
+    ReadCase{"SingleQuotesStripped", "[S]\r\nK= ' a ' \r\n", "S", "K", " a "},
+    ReadCase{"TwoSingleQuotesAreEmpty", "[S]\r\nK=''\r\n", "S", "K", ""},
+    ReadCase{"OneSingleQuoteStays", "[S]\r\nK='\r\n", "S", "K", "'"},
+    ReadCase{"MismatchedQuotesStay", "[S]\r\nK=\"a'\r\n", "S", "K", "\"a'"},
+    ReadCase{"InnerSingleQuotesKept", "[S]\r\nK='a'b'\r\n", "S", "K", "a'b"},
     ReadCase{"ValueKeepsLaterEquals", "[S]\r\nK = a=b\r\n", "S", "K", "a=b"},
     ReadCase{"KeyWithEqualsMatchesNothing", "[S]\r\nK=a=b\r\n", "S", "K=a", std::nullopt},
     ReadCase{"EmptyValueIsNotTheDefault", "[S]\r\nK=\r\n", "S", "K", ""},
@@ -103,6 +118,13 @@ TEST(IniFileRead, SectionsInFileOrderAsSpelledWithTwins) {
     WriteBytes(dir / "f.ini", "K=0\r\n[B]\r\n[a]\r\nX=1\r\n  [ " + kModem1Upper + " ] \r\n[b]\r\n");
     const IniFile ini(dir / "f.ini");
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "a", "МОДЕМ 1", "b"}));
+}
+
+TEST(IniFileRead, SectionsWithEmptyNamesAreNotListed) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "K=0\r\n[]\r\nA=1\r\n[ \t ]\r\n[S]\r\n[T\r\n");
+    const IniFile ini(dir / "f.ini");
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
 }
 
 TEST(IniFileRead, TwinSectionsReadInFileOrderAllGiveTheFirst) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "FileBytes.h"
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Table, IniRefusal, testing::Values(
     Refusal{"InvalidUtf8InValue", "S", "K", "\xC3(", "S", "K"},
     Refusal{"InvalidUtf8InSection", "S\xFF", "K", "1", "S\\xFF", "K"},
     Refusal{"EqualsInKey", "S", "K=1", "2", "S", "K=1"},
-    Refusal{"KeyOpeningASection", "S", "[T]", "2", "S", "[T]"}),
+    Refusal{"KeyOpeningASection", "S", "[T]", "2", "S", "[T]"},
+    // Section "" is the lines above the first header: nothing of ours goes there.
+    Refusal{"EmptySectionName", "", "K", "2", "", "K"},
+    Refusal{"BlankSectionName", " \t", "K", "2", " \\x09", "K"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(IniFileRefusal, EarlierWritesSurviveARefusedOne) {
@@ -71,6 +75,28 @@ TEST(IniFileRefusal, EarlierWritesSurviveARefusedOne) {
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nK=2\r\nL=4\r\n");
 }
+
+class IniUtf16File : public testing::TestWithParam<std::string> {};
+
+// The Windows functions read such a file as UTF-16 text; our single-byte lines
+// would corrupt it, so it is read but never written.
+TEST_P(IniUtf16File, IsNeverWritten) {
+    TempDir dir;
+    const std::string before = GetParam() + "[S]\r\nK=1\r\n";
+    WriteBytes(dir / "f.ini", before);
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("S", "K", "2");
+    try {
+        ini.UpdateFile();
+        FAIL() << "the write was accepted";
+    } catch (const IniError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + (dir / "f.ini").string());
+    }
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), before);
+    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, IniUtf16File, testing::Values("\xFF\xFE"s, "\xFE\xFF"s));
 
 TEST(IniFileRefusal, RefusedWriteToMissingFileCreatesNothing) {
     TempDir dir;

@@ -1,17 +1,15 @@
-#include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "CountingCursor.h"
 #include "PortSeamTest.h"
-#include "PseudoTerminal.h"
+#include "StandInPorts.h"
 
 // Failures show the items as the port box would.
 void PrintTo(const PortItem& item, std::ostream* os) { *os << '"' << item.label << "\" carrying " << item.number; }
@@ -20,13 +18,12 @@ namespace {
 
 using Machine = std::map<int, ProbeResult>;  // ports not named are absent
 
-// Stands in for a machine's serial ports: a free port is an idle pty, a busy
-// one a pty whose lock file names this (live) process.
+// Stands in for a machine's serial ports.
 class PortListTest : public PortSeamTest {
 public:
     void SetUp() override {
         PortSeamTest::SetUp();
-        std::ofstream(firstLockDir() / ("LCK.." + busyPty_.slave().filename().string())) << getpid() << '\n';
+        ports_ = std::make_unique<StandInPorts>(*this);
     }
 
     void Install(const Machine& machine) {
@@ -35,7 +32,7 @@ public:
             cursorDepths.push_back(cursor.depth);
             const auto port = machine.find(n);
             if (port == machine.end()) return missingPath();
-            return port->second == ProbeResult::Busy ? busyPty_.slave() : freePty_.slave();
+            return port->second == ProbeResult::Busy ? ports_->busy() : ports_->free();
         });
     }
 
@@ -44,8 +41,7 @@ public:
     std::vector<int> cursorDepths;  // the cursor's nesting at each look-up
 
 private:
-    PseudoTerminal freePty_;
-    PseudoTerminal busyPty_;
+    std::unique_ptr<StandInPorts> ports_;
 };
 
 std::vector<int> AllPorts() {

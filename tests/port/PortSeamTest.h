@@ -2,22 +2,29 @@
 #include <gtest/gtest.h>
 
 #include "port/Port.h"
+#ifndef _WIN32
 #include "port/platform/posix/UucpLockFile.h"
+#endif
 #include "TempDir.h"
 
-// Every port test points the probe at its own devices and lock directories and
-// puts the real ones back afterwards, so the machine's serial ports never matter.
+// Every port test points the probe at its own devices (and, on POSIX, lock
+// directories) and puts the real ones back afterwards, so the machine's serial
+// ports never matter.
 class PortSeamTest : public ::testing::Test {
 public:
     void SetUp() override {
+#ifndef _WIN32
         std::filesystem::create_directory(firstLockDir());
         std::filesystem::create_directory(secondLockDir());
         SetUucpLockDirsForTesting({firstLockDir(), secondLockDir()});
+#endif
         SetComDevicePathForTesting([this](int) { return missingPath(); });
     }
     void TearDown() override {
         SetComDevicePathForTesting({});
+#ifndef _WIN32
         SetUucpLockDirsForTesting(DefaultUucpLockDirs());
+#endif
     }
 
     std::filesystem::path firstLockDir() const { return temp_.path() / "var-lock"; }

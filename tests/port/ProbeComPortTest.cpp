@@ -1,3 +1,5 @@
+// The POSIX probe: ptys, lock files, exclusive mode and file modes.
+#ifndef _WIN32
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -276,3 +278,4 @@ INSTANTIATE_TEST_SUITE_P(Ports, DefaultMappingTest,
                                            MappingCase{10, "/dev/ttyS9"}, MappingCase{32, "/dev/ttyS31"}));
 
 }  // namespace
+#endif  // _WIN32

@@ -1,3 +1,5 @@
+// UUCP lock files exist on POSIX systems only.
+#ifndef _WIN32
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -45,3 +47,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+#endif  // _WIN32

@@ -132,6 +132,15 @@ void Swap(const fs::path& temp, const fs::path& target, bool exists) {
     }
 }
 
+// ReplaceFileW fails on a file that another program holds without sharing its
+// deletion, and under Wine then leaves a file of its own in the folder; found out
+// before any file is made, the refusal leaves the folder as it was.
+void RefuseIfHeld(const fs::path& target) {
+    Win32Handle h(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) Fail(ERROR_SHARING_VIOLATION, "CreateFileW");
+}
+
 void WriteTemp(HANDLE h, std::string_view bytes) {
     if (!WriteAll(h, bytes) || !FlushFileBuffers(h)) Fail(GetLastError(), "WriteFile");
 }
@@ -171,6 +180,7 @@ void ReplaceContents(const fs::path& file, std::string_view bytes) {
     if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
         Fail(ERROR_ACCESS_DENIED, "GetFileAttributesW");
     }
+    if (exists) RefuseIfHeld(target);
     fs::path tempName;
     Win32Handle temp(CreateTemp(target, tempName));
     if (!temp.Valid()) {

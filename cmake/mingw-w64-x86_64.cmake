@@ -1,0 +1,29 @@
+# Cross-compiles for 64-bit Windows with Debian's mingw-w64.
+#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# The posix thread model, because GCC 12's win32 model has no std::thread or
+# std::mutex (GoogleTest and the tests use them). Everything is linked statically, so
+# the .exe files run under Wine, or on a bare Windows machine, without DLLs beside them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(ORVEK_MINGW_TRIPLE x86_64-w64-mingw32)
+find_program(CMAKE_C_COMPILER NAMES ${ORVEK_MINGW_TRIPLE}-gcc-posix ${ORVEK_MINGW_TRIPLE}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER NAMES ${ORVEK_MINGW_TRIPLE}-g++-posix ${ORVEK_MINGW_TRIPLE}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER NAMES ${ORVEK_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ORVEK_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Test executables run under Wine when it is there; `make test-windows` sets up the
+# prefix and the environment it runs in.
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(ORVEK_WINE NAMES wine wine64)
+  if(ORVEK_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${ORVEK_WINE})
+  endif()
+endif()
