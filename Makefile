@@ -34,5 +34,33 @@ run: build
 bench: build
 	$(BUILD)/bench/orvek_bench
 
+# The whole suite, core and window, built with AddressSanitizer (leaks included)
+# and UndefinedBehaviorSanitizer; any report fails its test.
+.PHONY: test-asan
+ASAN_BUILD ?= build-asan
+SANITIZE   := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEK_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" $(CMAKEFLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer over the INI layer (clang, with ASan and UBSan) for FUZZ_SECONDS. What
+# it learns goes to $(FUZZ_BUILD)/corpus, a failing input to $(FUZZ_BUILD)/crash-*;
+# the committed seeds in fuzz/corpus are only read.
+.PHONY: fuzz
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps.sh fuzz
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/ini_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+	  -print_final_stats=1 -artifact_prefix=$(abspath $(FUZZ_BUILD))/ $(FUZZ_BUILD)/corpus fuzz/corpus
+
 clean:
 	rm -rf $(BUILD)

@@ -6,6 +6,7 @@
 
 #include "config/IniFile.h"
 #include "config/ModemDefaults.h"
+#include "config/ModemSaveCheck.h"
 
 namespace {
 
@@ -105,6 +106,8 @@ void SaveModems(ModemList& list, const std::filesystem::path& folder) {
     if (list.Empty()) return;
     IniFile modems(ModemFilePath(folder));
     IniFile channels(ChannelFilePath(folder));
+    // Everything is checked before anything is written: a refused save writes nothing.
+    CheckModemsSavable(list, modems.ReadSections());
     for (const ModemEntry& entry : list) {
         WriteModemSection(modems, entry);
         WriteChannelSection(channels, entry);

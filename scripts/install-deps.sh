@@ -4,6 +4,7 @@
 #   base    compilers, CMake, GoogleTest, Qt 6 Widgets and its test module, fonts
 #   gui     a virtual X display and screenshot tools (for looking at the windows)
 #   windows mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
+#   fuzz    clang with its libFuzzer and sanitizer runtimes (make fuzz)
 set -euo pipefail
 
 packages_for() {
@@ -11,6 +12,7 @@ packages_for() {
     base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
     windows) echo "cmake make googletest mingw-w64 wine wine64 locales" ;;
+    fuzz)    echo "cmake make clang libclang-rt-14-dev" ;;
     *) echo "unknown package group: $1" >&2; exit 2 ;;
   esac
 }

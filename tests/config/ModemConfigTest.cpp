@@ -440,14 +440,16 @@ TEST(SaveModems, RefusedWriteRaisesTheLayersErrorAndSelectsNothing) {
 struct FailureCase {
     const char* name;
     ModemEntry bad;
-    bool badModemSectionOnDisk;  // its channel write was the one refused
+    const char* message;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveFailureTest : public testing::TestWithParam<FailureCase> {};
 
-TEST_P(SaveFailureTest, StopsAtTheEntryEarlierOnesStayOnDisk) {
+// Text that the files cannot hold is found before anything is written, so neither
+// the entries before it nor those after it reach the disk.
+TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
     const FailureCase& c = GetParam();
     TestFolder folder;
     ModemList list;
@@ -455,25 +457,30 @@ TEST_P(SaveFailureTest, StopsAtTheEntryEarlierOnesStayOnDisk) {
     list.Append(c.bad);
     list.Append(Changed(NewEntry(), "After", {{fPort, "3"}}));
     list.Select(2);
-    EXPECT_THROW(SaveModems(list, folder.Path()), IniError);
-    std::string modems = DefaultModemSection("Modem 1", "1");
-    if (c.badModemSectionOnDisk) modems += DefaultModemSection("Bad", "2");
-    EXPECT_EQ(ReadBytes(folder.Path() / "Modems.ini"), modems);
-    EXPECT_EQ(ReadBytes(folder.Path() / "OrvekS.ini"), NewChannelSection("1", "Modem 1", "Server", "Dialup", "1", "0"));
+    try {
+        SaveModems(list, folder.Path());
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const IniError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
     EXPECT_EQ(list.SelectedIndex(), 2);
-    std::vector<fs::path> left;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) left.push_back(entry.path().filename());
-    EXPECT_EQ(left.size(), 2u) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveFailureTest,
-    testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}), false},
+    testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}),
+                                "Название модема \"Bad\\nName\" нельзя сохранить: перевод строки и символ NUL в "
+                                "файле настроек недопустимы"},
                     FailureCase{"NoCodePageFormInCommand", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fCmdInit, "AT日本"}}),
-                                false},
+                                "Поле «Строка иницилизации» модема \"Bad\" нельзя сохранить: символа «日» нет в "
+                                "кодировке Windows-1251"},
                     FailureCase{"LineBreakInChannelValue", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fLine, "Dial\rup"}}),
-                                true},
-                    FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}), false}),
+                                "Поле «Тип линии» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в "
+                                "файле настроек недопустимы"},
+                    FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}),
+                                "Поле «Порт» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в файле "
+                                "настроек недопустимы"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "config/platform/posix/Descriptor.h"
+#include "config/platform/posix/FreeSpaceForTesting.h"
 #include "config/platform/posix/TempFile.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +118,7 @@ void WriteInPlace(const fs::path& target, std::string_view bytes) {
     if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
     const std::string old = ReadFrom(file.Get(), static_cast<std::size_t>(st.st_size));
     if (bytes.size() > old.size()) {
+        if (!ClaimFreeSpaceForTesting(bytes.size() - old.size())) Fail(errno, "fallocate");
         // Claim the space first so that a full disk fails before anything is changed.
         const int error = ::posix_fallocate(file.Get(), static_cast<off_t>(old.size()),
                                             static_cast<off_t>(bytes.size() - old.size()));
@@ -131,6 +133,13 @@ void WriteInPlace(const fs::path& target, std::string_view bytes) {
         RestoreInPlace(file.Get(), old);
         Fail(error, "write");
     }
+}
+
+// A file without any write permission is read-only for us, as for the server on
+// Windows, even where the superuser could write it anyway.
+bool IsReadOnly(const fs::path& file, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 bool FolderRefusesNewFiles(int error) {
@@ -198,7 +207,8 @@ void ReplaceContents(const fs::path& file, std::string_view bytes) {
     if (!exists && errno != ENOENT) Fail(errno, "stat");
     if (exists && !S_ISREG(st.st_mode)) Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "stat");
     // A rename would replace a read-only file as easily as any other; Windows refuses.
-    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(errno, "access");
+    if (exists && IsReadOnly(target, st)) Fail(EACCES, "access");
+    RemoveStaleTempFiles(FolderOf(target), target.filename());
     std::optional<TempFile> temp;
     try {
         temp.emplace(FolderOf(target), target.filename());

@@ -1,31 +1,81 @@
 #include "config/platform/posix/TempFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
 #include <vector>
 
+#include "config/platform/posix/Descriptor.h"
+#include "config/platform/posix/FreeSpaceForTesting.h"
+
 namespace ini_platform {
 namespace {
+
+constexpr std::size_t kRandomLength = 6;
+constexpr std::string_view kSuffix = ".tmp";
+constexpr char kRandomChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 [[noreturn]] void Fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+std::string Prefix(const std::filesystem::path& name) { return "." + name.native() + "."; }
+
+std::string RandomSuffix() {
+    static thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof(kRandomChars) - 2);
+    std::string suffix;
+    for (std::size_t i = 0; i < kRandomLength; ++i) suffix += kRandomChars[pick(random)];
+    return suffix;
+}
+
+std::string NewName(const std::string& prefix) { return prefix + RandomSuffix() + std::string(kSuffix); }
+
+bool IsOurs(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + kRandomLength + kSuffix.size() || !entry.starts_with(prefix) ||
+        !entry.ends_with(kSuffix)) {
+        return false;
+    }
+    for (std::size_t i = prefix.size(); i < prefix.size() + kRandomLength; ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Whether `path` still names the file open as `fd`: a name can be taken away and
+// reused between an open and what follows it.
+bool StillNames(const std::string& path, int fd) {
+    struct stat byName {}, byFd {};
+    return ::lstat(path.c_str(), &byName) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
+           byName.st_ino == byFd.st_ino;
+}
+
+void RemoveIfStale(const std::string& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) return;
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    // A living writer holds its lock until its file is renamed or removed.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;
+    if (StillNames(path, fd.Get())) ::unlink(path.c_str());
+}
+
 }  // namespace
 
-TempFile::TempFile(const std::filesystem::path& folder, const std::filesystem::path& name) {
-    // mkstemp creates the file exclusively with mode 0600.
-    std::string pattern = (folder / ("." + name.native() + ".XXXXXX")).native();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    fd_ = ::mkstemp(buffer.data());
-    if (fd_ < 0) Fail("mkstemp");
-    path_.assign(buffer.data());
-    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+TempFile::TempFile(const std::filesystem::path& folder, const std::filesystem::path& name)
+    : folder_(folder), prefix_(Prefix(name)) {
+    if (OpenUnnamed()) {
+        ::flock(fd_, LOCK_EX);
+        return;
+    }
+    OpenNamed();
 }
 
 TempFile::~TempFile() {
@@ -33,7 +83,55 @@ TempFile::~TempFile() {
     if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
 }
 
+// Naming it later goes through /proc (linkat with AT_EMPTY_PATH needs a privilege),
+// so without /proc the file gets its name at once.
+bool TempFile::OpenUnnamed() {
+#ifdef O_TMPFILE
+    if (::access("/proc/self/fd", X_OK) != 0) return false;
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) return true;
+    // The file system or the kernel cannot; anything else is the folder's own answer.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail("open");
+#endif
+    return false;
+}
+
+void TempFile::OpenNamed() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // O_EXCL creates the file exclusively; 0600 keeps it to its owner.
+        std::string path = (folder_ / NewName(prefix_)).native();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno != EEXIST) Fail("open");
+            continue;
+        }
+        ::flock(fd, LOCK_EX);
+        if (StillNames(path, fd)) {
+            fd_ = fd;
+            path_ = std::move(path);
+            return;
+        }
+        // Another writer's clean-up took it for a leftover before we held it.
+        ::close(fd);
+    }
+    Fail("open");
+}
+
+void TempFile::GiveName() {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = (folder_ / NewName(prefix_)).native();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            path_ = std::move(path);
+            return;
+        }
+        if (errno != EEXIST) Fail("linkat");
+    }
+    Fail("linkat");
+}
+
 void TempFile::Write(std::string_view bytes) {
+    if (!ClaimFreeSpaceForTesting(bytes.size())) Fail("write");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
@@ -58,11 +156,25 @@ void TempFile::SetMode(mode_t mode) {
 
 void TempFile::Commit(const std::filesystem::path& target) {
     if (::fsync(fd_) != 0) Fail("fsync");
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) Fail("close");
+    if (path_.empty()) GiveName();
     if (::rename(path_.c_str(), target.c_str()) != 0) Fail("rename");
     committed_ = true;
+    // The file is in place; closing it now can only release the lock.
+    const int fd = fd_;
+    fd_ = -1;
+    ::close(fd);
+}
+
+void RemoveStaleTempFiles(const std::filesystem::path& folder, const std::filesystem::path& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const std::string prefix = Prefix(name);
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (IsOurs(entry->d_name, prefix)) candidates.push_back((folder / entry->d_name).native());
+    }
+    ::closedir(dir);
+    for (const std::string& path : candidates) RemoveIfStale(path);
 }
 
 }  // namespace ini_platform

@@ -9,6 +9,13 @@ namespace ini_platform {
 
 // A new file beside the one it will replace, readable by its owner only while it is
 // written, and removed again unless it was renamed over its target.
+//
+// Where the system allows, the file has no name until it is complete and synced
+// (O_TMPFILE): a process killed while writing it leaves nothing behind. Otherwise,
+// and in the instant between naming it and renaming it, a kill leaves a file named
+// "." + target + "." + six letters or digits + ".tmp"; while its writer lives it
+// holds an flock on it, so RemoveStaleTempFiles can tell such a leftover from a file
+// being written.
 class TempFile {
 public:
     // Throws std::system_error (the folder's errno) when no file can be created.
@@ -21,13 +28,23 @@ public:
     // Owner and group as far as we may, then the permission bits.
     void TakeAttributesOf(const struct stat& original);
     void SetMode(mode_t mode);
-    // Syncs, closes and renames the file over `target`.
+    // Syncs the file, gives it a name if it has none, renames it over `target`.
     void Commit(const std::filesystem::path& target);
 
 private:
-    std::string path_;
+    bool OpenUnnamed();
+    void OpenNamed();
+    void GiveName();
+
+    std::filesystem::path folder_;
+    std::string prefix_;  // the name without its six random characters
+    std::string path_;    // empty while the file has no name
     int fd_ = -1;
     bool committed_ = false;
 };
+
+// Removes the temporary files of `name` in `folder` that a killed writer left: those
+// named like ours that no process holds. Best effort: what cannot be removed stays.
+void RemoveStaleTempFiles(const std::filesystem::path& folder, const std::filesystem::path& name);
 
 }  // namespace ini_platform

@@ -1,0 +1,157 @@
+// The server (or an administrator's editor) may change OrvekS.ini while the window
+// is open: a save edits the file as it is then, not a copy from load time. And a
+// save with nothing edited changes no byte.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "BigServer.h"
+#include "ScratchFolder.h"
+#include "SmallServer.h"
+#include "config/ModemConfig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs `edit` in another process where there are processes to fork.
+void InAnotherProcess(const std::function<void()>& edit) {
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            edit();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#else
+    edit();
+#endif
+}
+
+struct OtherEdit {
+    const char* label;
+    std::function<std::string(const std::string&)> change;  // of the channel file as loaded
+    bool replaceFile;   // written to a new file renamed over the old one, as editors do
+    bool keepStamp;     // same size, and the modification time put back
+};
+
+std::vector<OtherEdit> OtherEdits() {
+    return {
+        {"KeyOfASectionWeNeverWrite", [](const std::string& t) { return Replaced(t, "Name=Orvek", "Name=Orvek-2"); }, false,
+         false},
+        {"KeyWeNeverWriteInOurChannel",
+         [](const std::string& t) { return Replaced(t, "Script=dial.scr", "Script=answer.scr"); }, false, false},
+        {"SectionAdded", [](const std::string& t) { return t + "[Channels\\Com9]\r\nModem=Other\r\n"; }, false, false},
+        {"SectionAddedBeforeOurs",
+         [](const std::string& t) { return Replaced(t, "[Channels\\Com1]", "[Log]\r\nLevel=3\r\n[Channels\\Com1]"); }, false,
+         false},
+        {"FileReplacedByAnEditor", [](const std::string& t) { return Replaced(t, "Name=Orvek", "Name=Orvek-2"); }, true,
+         false},
+        {"SameSizeAndTimeStamp", [](const std::string& t) { return Replaced(t, "Name=Orvek", "Name=Ovrek"); }, false, true},
+    };
+}
+
+void PrintTo(const OtherEdit& e, std::ostream* os) { *os << e.label; }
+
+class AnotherProgram : public testing::TestWithParam<OtherEdit> {};
+
+TEST_P(AnotherProgram, EditBetweenLoadAndSaveIsKept) {
+    const OtherEdit& e = GetParam();
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+    const fs::path channels = folder / kChannelFileName;
+    const std::string edited = e.change(small_server::ChannelsBefore());
+    InAnotherProcess([&] {
+        const auto stamp = fs::last_write_time(channels);
+        if (e.replaceFile) {
+            WriteFileBytes(folder / "OrvekS.ini.new", edited);
+            fs::rename(folder / "OrvekS.ini.new", channels);
+        } else {
+            WriteFileBytes(channels, edited);
+        }
+        if (e.keepStamp) fs::last_write_time(channels, stamp);
+    });
+
+    ASSERT_EQ(SaveMessage(list, folder.Path()), "");
+
+    EXPECT_EQ(ReadFileBytes(channels), Replaced(edited, "RingCount=1\r\n", "RingCount=3\r\n"));
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnotherProgram, testing::ValuesIn(OtherEdits()),
+                         [](const testing::TestParamInfo<OtherEdit>& info) { return std::string(info.param.label); });
+
+struct Snapshot {
+    std::optional<std::string> bytes;
+    fs::file_time_type stamp;
+#ifndef _WIN32
+    ino_t inode = 0;
+#endif
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const fs::path& file) {
+    Snapshot s{ReadFileBytes(file), fs::last_write_time(file)};
+#ifndef _WIN32
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    s.inode = st.st_ino;
+#endif
+    return s;
+}
+
+// Not a byte, not the time stamp, not the file itself: a save of what was loaded
+// writes nothing, the first after the load and every one after it.
+TEST(RepeatedSave, ChangesNoByteOfABigFolder) {
+    ScratchFolder folder;
+    WriteFileBytes(folder / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
+    WriteFileBytes(folder / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
+    const Snapshot modems = Take(folder / kModemFileName);
+    const Snapshot channels = Take(folder / kChannelFileName);
+    ModemList list;
+    LoadModems(list, folder.Path());
+    ASSERT_EQ(list.Count(), big_server::kBoundModems);
+    for (int save = 0; save < 2; ++save) {
+        SaveModems(list, folder.Path());
+        EXPECT_TRUE(Take(folder / kModemFileName) == modems) << "save " << save;
+        EXPECT_TRUE(Take(folder / kChannelFileName) == channels) << "save " << save;
+    }
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
+}
+
+TEST(RepeatedSave, SecondSaveAfterAnEditChangesNothingMore) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+    SaveModems(list, folder.Path());
+    const Snapshot modems = Take(folder / kModemFileName);
+    const Snapshot channels = Take(folder / kChannelFileName);
+    SaveModems(list, folder.Path());
+    EXPECT_TRUE(Take(folder / kModemFileName) == modems);
+    EXPECT_TRUE(Take(folder / kChannelFileName) == channels);
+    EXPECT_EQ(modems.bytes, small_server::ModemsAfter());
+    EXPECT_EQ(channels.bytes, small_server::ChannelsAfter());
+}
+
+}  // namespace

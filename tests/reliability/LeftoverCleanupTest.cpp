@@ -1,0 +1,84 @@
+// What a killed save may leave (a complete temporary file, named like ours) is
+// removed by the next save of that file; what is anyone else's stays.
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ScratchFolder.h"
+#include "config/IniFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { File, LockedFile, Folder, Link };
+
+struct LeftoverCase {
+    const char* name;
+    const char* entry;
+    Kind kind;
+    bool removed;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+
+class Leftover : public testing::TestWithParam<LeftoverCase> {};
+
+TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
+    const LeftoverCase& c = GetParam();
+    ScratchFolder folder;
+    const fs::path file = folder / "OrvekS.ini";
+    WriteFileBytes(file, "[S]\r\nK=1\r\n");
+    const fs::path entry = folder / c.entry;
+    int holder = -1;
+    switch (c.kind) {
+        case Kind::File: WriteFileBytes(entry, "[S]\r\nK=0\r\n"); break;
+        case Kind::LockedFile:
+            // A save in progress in another process holds its temporary file so.
+            WriteFileBytes(entry, "[S]\r\nK=0\r\n");
+            holder = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+            break;
+        case Kind::Folder: fs::create_directory(entry); break;
+        case Kind::Link: fs::create_symlink("OrvekS.ini", entry); break;
+    }
+    IniFile ini(file);
+    ini.WriteString("S", "K", "2");
+    ini.UpdateFile();
+    if (holder >= 0) ::close(holder);
+
+    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nK=2\r\n");
+    EXPECT_EQ(fs::exists(fs::symlink_status(entry)), !c.removed);
+    std::set<std::string> expected{"OrvekS.ini"};
+    if (!c.removed) expected.insert(c.entry);
+    EXPECT_EQ(NamesIn(folder.Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Leftover, testing::Values(
+    LeftoverCase{"Stale", ".OrvekS.ini.Ab3xQ9.tmp", Kind::File, true},
+    LeftoverCase{"HeldByALiveWriter", ".OrvekS.ini.Ab3xQ9.tmp", Kind::LockedFile, false},
+    LeftoverCase{"OfTheOtherFile", ".Modems.ini.Ab3xQ9.tmp", Kind::File, false},
+    LeftoverCase{"FiveCharacters", ".OrvekS.ini.Ab3xQ.tmp", Kind::File, false},
+    LeftoverCase{"SevenCharacters", ".OrvekS.ini.Ab3xQ9z.tmp", Kind::File, false},
+    LeftoverCase{"NotLettersOrDigits", ".OrvekS.ini.Ab3-Q9.tmp", Kind::File, false},
+    LeftoverCase{"ABackup", ".OrvekS.ini.backup", Kind::File, false},
+    LeftoverCase{"ABackupOfATemporary", ".OrvekS.ini.Ab3xQ9.tmp.bak", Kind::File, false},
+    LeftoverCase{"AFolder", ".OrvekS.ini.Ab3xQ9.tmp", Kind::Folder, false},
+    LeftoverCase{"ALink", ".OrvekS.ini.Ab3xQ9.tmp", Kind::Link, false}),
+    [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+
+TEST(Leftover, ASaveThatChangesNothingRemovesNothing) {
+    ScratchFolder folder;
+    WriteFileBytes(folder / "OrvekS.ini", "[S]\r\nK=1\r\n");
+    WriteFileBytes(folder / ".OrvekS.ini.Ab3xQ9.tmp", "[S]\r\nK=0\r\n");
+    IniFile ini(folder / "OrvekS.ini");
+    ini.WriteString("S", "K", "1");
+    ini.UpdateFile();
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{".OrvekS.ini.Ab3xQ9.tmp", "OrvekS.ini"}));
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,203 @@
+// Names and values with the INI syntax's own characters: a save either writes them
+// so that a load reads the same entry back (and the file holds what is stated
+// here), or refuses before writing anything, with a message naming the modem.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ScratchFolder.h"
+#include "SmallServer.h"
+#include "config/ModemConfig.h"
+#include "config/ModemDefaults.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The server's own section first, with no Modem key: a name that reads back empty
+// would bind to it.
+const char* const kChannelsBefore = "[Server]\r\nName=Orvek\r\n";
+const char* const kModemsBefore = "[Old]\r\nPort=4\r\n";
+
+std::string NewModemSection(const std::string& header, const std::string& cmdInit) {
+    return header + "\r\nPort=1\r\nBaud=115200\r\nConnectTime=60\r\nLockDTE=1\r\nCheckDCD=1\r\nHwFlowCtrl=0\r\n"
+                    "CmdInit=" + cmdInit + "\r\nCmdLeasedLine=AT&L1^M\r\nCmdNoDialTone=ATX1^M\r\nCmdCheckDialTone=^M\r\n"
+                    "CmdDialPrefix=ATDP\r\nCmdDialSufix=ATA^M\r\nCmdAnswer=ATDP1^M\r\nCmdHangUp=ATH^M\r\n";
+}
+
+std::string NewChannelSection(const std::string& modemLine, const std::string& line) {
+    return "[Channels\\Com1]\r\n" + modemLine + "\r\nMode=Server\r\nLine=" + line + "\r\nRingCount=1\r\nCheckLineTime=0\r\n";
+}
+
+std::vector<ModemEntry> EntriesOf(const ModemList& list) { return {list.begin(), list.end()}; }
+
+struct Case {
+    const char* label;
+    std::string name;
+    std::string cmdInit;
+    std::string line;
+    // Saved: the modem section's header and the channel's Modem line, as the files
+    // then hold them (UTF-8 here). Refused: empty, and the message.
+    std::string header;
+    std::string modemLine;
+    std::string refusal;
+};
+
+Case Saved(const char* label, std::string name, std::string header, std::string modemLine) {
+    return {label, std::move(name), "AT&F^M", "Dialup", std::move(header), std::move(modemLine), ""};
+}
+
+Case SavedValue(const char* label, std::string cmdInit, std::string line) {
+    return {label, "Модем 1", std::move(cmdInit), std::move(line), "[Модем 1]", "Modem=Модем 1", ""};
+}
+
+Case Refused(const char* label, std::string name, std::string cmdInit, std::string line, std::string message) {
+    return {label, std::move(name), std::move(cmdInit), std::move(line), "", "", std::move(message)};
+}
+
+std::string NameRefusal(const std::string& shown, const std::string& reason) {
+    return "Название модема \"" + shown + "\" нельзя сохранить: " + reason;
+}
+
+std::string FieldRefusal(const std::string& field, const std::string& reason) {
+    return "Поле «" + field + "» модема \"Модем 1\" нельзя сохранить: " + reason;
+}
+
+const std::string kBlanks = "пробелы и табуляции в начале и в конце при чтении отбрасываются";
+const std::string kQuotes = "кавычки вокруг значения при чтении отбрасываются";
+const std::string kBreak = "перевод строки и символ NUL в файле настроек недопустимы";
+
+std::vector<Case> Cases() {
+    return {
+        // A header's name runs to its last ']', a key's value from its first '=';
+        // ';' starts no comment.
+        Saved("BracketInside", "Модем ]1", "[Модем ]1]", "Modem=Модем ]1"),
+        Saved("BracketAtTheEnd", "Модем]", "[Модем]]", "Modem=Модем]"),
+        Saved("BracketThenText", "a] b", "[a] b]", "Modem=a] b"),
+        Saved("OpeningBracketFirst", "[x", "[[x]", "Modem=[x"),
+        Saved("EqualsSign", "a=b", "[a=b]", "Modem=a=b"),
+        Saved("SemicolonFirst", ";Модем", "[;Модем]", "Modem=;Модем"),
+        Saved("OneQuote", "\"Модем", "[\"Модем]", "Modem=\"Модем"),
+        Saved("InnerBlanks", "Модем  на  COM1", "[Модем  на  COM1]", "Modem=Модем  на  COM1"),
+        Refused("LeadingSpace", " Модем", "AT&F^M", "Dialup", NameRefusal(" Модем", kBlanks)),
+        Refused("TrailingSpace", "Модем ", "AT&F^M", "Dialup", NameRefusal("Модем ", kBlanks)),
+        Refused("TrailingTab", "Модем\t", "AT&F^M", "Dialup", NameRefusal("Модем\\t", kBlanks)),
+        Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal("", "название не может быть пустым")),
+        Refused("InQuotes", "\"Модем\"", "AT&F^M", "Dialup", NameRefusal("\"Модем\"", kQuotes)),
+        Refused("InSingleQuotes", "'Модем'", "AT&F^M", "Dialup", NameRefusal("'Модем'", kQuotes)),
+        Refused("TrailingFormFeed", "Модем\f", "AT&F^M", "Dialup", NameRefusal("Модем\\x0C", kBlanks)),
+        Refused("LineBreak", "Мо\r\nдем", "AT&F^M", "Dialup", NameRefusal("Мо\\r\\nдем", kBreak)),
+        Refused("NoCodePageForm", "Модем 日本", "AT&F^M", "Dialup",
+                NameRefusal("Модем 日本", "символа «日» нет в кодировке Windows-1251")),
+        Refused("Emoji", "Модем 😀", "AT&F^M", "Dialup",
+                NameRefusal("Модем 😀", "символа «😀» нет в кодировке Windows-1251")),
+        Refused("NotUtf8", "Modem \xff", "AT&F^M", "Dialup",
+                NameRefusal("Modem ?", "текст содержит байты, которые не являются текстом UTF-8")),
+        SavedValue("ValueWithEquals", "ATS0=1^M", "Dialup"),
+        SavedValue("ValueInBrackets", "[ATZ]", "Dialup"),
+        SavedValue("ValueWithSemicolon", ";ATZ", "Dialup"),
+        SavedValue("ValueWithOneQuote", "\"ATZ", "Dialup"),
+        SavedValue("ValueWithMismatchedQuotes", "\"ATZ'", "Dialup"),
+        SavedValue("ValueWithInnerQuotes", "AT\"Z\"^M", "Dialup"),
+        SavedValue("EmptyValue", "", "Dialup"),
+        Refused("ValueWithTrailingSpace", "Модем 1", "ATZ ", "Dialup", FieldRefusal("Строка иницилизации", kBlanks)),
+        Refused("ValueWithLeadingTab", "Модем 1", "AT&F^M", "\tDialup", FieldRefusal("Тип линии", kBlanks)),
+        Refused("ValueInQuotes", "Модем 1", "\"ATZ\"", "Dialup", FieldRefusal("Строка иницилизации", kQuotes)),
+        Refused("ValueInSingleQuotes", "Модем 1", "'ATZ'", "Dialup", FieldRefusal("Строка иницилизации", kQuotes)),
+        Refused("ValueWithNul", "Модем 1", std::string("AT\0Z", 4), "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
+        Refused("PastedLineBreak", "Модем 1", "AT\nZ", "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
+    };
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
+class RoundTrip : public testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, SavesWhatReadsBackOrRefusesBeforeWriting) {
+    const Case& c = GetParam();
+    ScratchFolder folder;
+    WriteFileBytes(folder / kModemFileName, kModemsBefore);
+    WriteFileBytes(folder / kChannelFileName, kChannelsBefore);
+    ModemList list;
+    ModemEntry entry = NewModemEntry(1, {1});
+    entry.name = c.name;
+    entry[fCmdInit] = c.cmdInit;
+    entry[fLine] = c.line;
+    list.Append(entry);
+
+    const std::string message = SaveMessage(list, folder.Path());
+
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(message, c.refusal);
+        EXPECT_EQ(ReadFileBytes(folder / kModemFileName), kModemsBefore);
+        EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), kChannelsBefore);
+        EXPECT_EQ(EntriesOf(list), std::vector<ModemEntry>{entry});
+        return;
+    }
+    ASSERT_EQ(message, "");
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName),
+              kModemsBefore + NewModemSection(InCodePage(c.header), InCodePage(c.cmdInit)));
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName),
+              kChannelsBefore + NewChannelSection(InCodePage(c.modemLine), InCodePage(c.line)));
+    ModemList loaded;
+    LoadModems(loaded, folder.Path());
+    EXPECT_EQ(EntriesOf(loaded), std::vector<ModemEntry>{entry});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
+
+// Section names differ only in letter case are one section, but a modem is bound to
+// its channel by the exact spelling: such a name would save into the other's
+// section and vanish from the list at the next load.
+struct CaseTwinCase {
+    const char* label;
+    std::vector<std::string> names;  // the list, in order; the file holds small_server
+    std::string message;
+};
+
+void PrintTo(const CaseTwinCase& c, std::ostream* os) { *os << c.label; }
+
+class CaseTwin : public testing::TestWithParam<CaseTwinCase> {};
+
+TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
+    const CaseTwinCase& c = GetParam();
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    ModemList list;
+    LoadModems(list, folder.Path());
+    list.SetName(0, c.names.front());
+    for (std::size_t i = 1; i < c.names.size(); ++i) {
+        ModemEntry entry = NewModemEntry(static_cast<int>(i) + 1, {1, 2, 3});
+        entry.name = c.names[i];
+        list.Append(entry);
+    }
+    EXPECT_EQ(SaveMessage(list, folder.Path()), c.message);
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
+    CaseTwinCase{"RenamedInCaseOnly", {"МОДЕМ 1"},
+                 "Название модема \"МОДЕМ 1\" нельзя сохранить: в файле модемов уже есть раздел «Модем 1», а "
+                 "названия, которые различаются только регистром букв, — это один раздел"},
+    CaseTwinCase{"AnUnboundSection", {"Модем 1", "старый"},
+                 "Название модема \"старый\" нельзя сохранить: в файле модемов уже есть раздел «Старый», а "
+                 "названия, которые различаются только регистром букв, — это один раздел"},
+    CaseTwinCase{"TwoEntries", {"Модем 1", "Линия Ё", "линия ё"},
+                 "Название модема \"линия ё\" нельзя сохранить: в списке есть модем «Линия Ё», а названия, "
+                 "которые различаются только регистром букв, — это один раздел"}),
+    [](const testing::TestParamInfo<CaseTwinCase>& info) { return std::string(info.param.label); });
+
+TEST(CaseTwin, TheSameNameTwiceIsOneSectionAsBefore) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    ModemList list;
+    LoadModems(list, folder.Path());
+    ModemEntry twin = list.At(0);
+    twin[fPort] = "2";
+    list.Append(twin);
+    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+}
+
+}  // namespace

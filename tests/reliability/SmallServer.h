@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "config/ModemList.h"
+
+// A server folder with one bound modem and one unbound one, Windows-1251 with CRLF,
+// a comment and a key spelled with blanks, and one edit of the modem that changes a
+// line in each file and makes both longer.
+namespace small_server {
+
+std::string ModemsBefore();
+std::string ChannelsBefore();
+// The edit's CmdInit, unless a test needs the file to grow by more.
+inline constexpr const char* kEditedCmdInit = "AT&F&C1&D2^M";
+
+std::string ModemsAfter(const std::string& cmdInit = kEditedCmdInit);
+std::string ChannelsAfter();
+
+void WriteTo(const std::filesystem::path& folder);
+// Loads the folder and makes the edit; the list then holds exactly Edited().
+ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cmdInit = kEditedCmdInit);
+ModemList Edited(const std::string& cmdInit = kEditedCmdInit);
+
+}  // namespace small_server
+
+// What a save reported: the IniError's message, or "" when it succeeded.
+std::string SaveMessage(ModemList& list, const std::filesystem::path& folder);
+std::string UnableToWrite(const std::filesystem::path& file);

@@ -1,0 +1,233 @@
+// Saves the system refuses: the save reports "Unable to write to <path>", the file
+// on disk is exactly as before, the list keeps the user's edits, and a second save
+// once the cause is gone writes them.
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#include "Privileges.h"
+#include "ScratchFolder.h"
+#include "SmallFileSystem.h"
+#include "SmallServer.h"
+#include "config/ModemConfig.h"
+#include "config/platform/posix/FreeSpaceForTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<ModemEntry> EntriesOf(const ModemList& list) { return {list.begin(), list.end()}; }
+
+struct stat Stat(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void Chmod(const fs::path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path; }
+
+// Both files and the folder belong to the user the test runs as, or to nobody when
+// it drops root's privileges.
+void GiveFolderAway(const fs::path& folder) {
+    AsUnprivileged::GiveAway(folder);
+    AsUnprivileged::GiveAway(folder / kModemFileName);
+    AsUnprivileged::GiveAway(folder / kChannelFileName);
+}
+
+void ExpectSecondSaveWritesTheEdits(ModemList& list, const fs::path& folder,
+                                    const std::string& cmdInit = small_server::kEditedCmdInit) {
+    EXPECT_EQ(SaveMessage(list, folder), "");
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter(cmdInit));
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{kModemFileName, kChannelFileName}));
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    const char* file;    // the one made read-only
+    bool unprivileged;   // run as nobody when the suite runs as root
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOnlyFile : public testing::TestWithParam<ReadOnlyCase> {};
+
+// The modem file is written first, so a read-only channel file stops the save after
+// the modem's section is on disk (each file is flushed after each entry).
+TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
+    const ReadOnlyCase& c = GetParam();
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    GiveFolderAway(folder.Path());
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+    Chmod(folder / c.file, 0444);
+    std::string message;
+    {
+        std::optional<AsUnprivileged> user;
+        if (c.unprivileged) {
+            user.emplace();
+            if (!user->Active()) GTEST_SKIP() << "cannot drop root's privileges";
+        }
+        message = SaveMessage(list, folder.Path());
+    }
+    const bool modemFile = std::string(c.file) == kModemFileName;
+    EXPECT_EQ(message, UnableToWrite(folder / c.file));
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), modemFile ? small_server::ModemsBefore() : small_server::ModemsAfter());
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(Stat(folder / c.file).st_mode & 07777, 0444u);
+    EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited()));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
+
+    Chmod(folder / c.file, 0644);
+    ExpectSecondSaveWritesTheEdits(list, folder.Path());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReadOnlyFile, testing::Values(
+    ReadOnlyCase{"ModemFile", kModemFileName, false},
+    ReadOnlyCase{"ModemFileUnprivileged", kModemFileName, true},
+    ReadOnlyCase{"ChannelFile", kChannelFileName, false},
+    ReadOnlyCase{"ChannelFileUnprivileged", kChannelFileName, true}),
+    [](const testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.name); });
+
+TEST(WriteFault, ReadOnlyFolderWithWritableFilesIsWrittenInPlace) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    GiveFolderAway(folder.Path());
+    const ino_t modemInode = Stat(folder / kModemFileName).st_ino;
+    const ino_t channelInode = Stat(folder / kChannelFileName).st_ino;
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+    Chmod(folder.Path(), 0555);
+    std::string message;
+    {
+        AsUnprivileged user;
+        if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
+        message = SaveMessage(list, folder.Path());
+    }
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(Stat(folder / kModemFileName).st_ino, modemInode);
+    EXPECT_EQ(Stat(folder / kChannelFileName).st_ino, channelInode);
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
+}
+
+TEST(WriteFault, FolderRemovedAfterLoad) {
+    ScratchFolder parent;
+    const fs::path folder = parent / "server";
+    fs::create_directory(folder);
+    small_server::WriteTo(folder);
+    ModemList list = small_server::LoadAndEdit(folder);
+    fs::remove_all(folder);
+
+    EXPECT_EQ(SaveMessage(list, folder), UnableToWrite(folder / kModemFileName));
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited()));
+
+    fs::create_directory(folder);
+    small_server::WriteTo(folder);
+    ExpectSecondSaveWritesTheEdits(list, folder);
+}
+
+// How the disk is made full: a real small file system, or the writer's seam.
+enum class FullDisk { SmallFileSystem, Seam };
+
+struct FullDiskCase {
+    const char* name;
+    FullDisk how;
+    bool inPlace;  // the folder refuses new files, so the file is written in place
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class DiskFull : public testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
+    const FullDiskCase& c = GetParam();
+    std::optional<SmallFileSystem> small;
+    std::optional<ScratchFolder> scratch;
+    if (c.how == FullDisk::SmallFileSystem) {
+        small.emplace(256 * 1024);
+        if (!small->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the seam cases ran instead";
+        scratch.emplace(small->Path());
+        std::cout << "disk full: a " << 256 << " KB tmpfs at " << small->Path() << "\n";
+    } else {
+        scratch.emplace();
+    }
+    const fs::path folder = scratch->Path();
+    small_server::WriteTo(folder);
+    GiveFolderAway(folder);
+    // Longer than a page, so that even the file's last block cannot take it.
+    const std::string cmdInit = "AT" + std::string(3 * 4096, 'Z') + "^M";
+    ModemList list = small_server::LoadAndEdit(folder, cmdInit);
+    const fs::path filler = small ? small->Path() / "filler" : fs::path();
+    if (small) small->Fill(filler);
+    if (c.inPlace) Chmod(folder, 0555);
+    std::string message;
+    {
+        std::optional<AsUnprivileged> user;
+        if (c.inPlace) {
+            user.emplace();
+            if (!user->Active()) GTEST_SKIP() << "cannot drop root's privileges";
+        }
+        if (c.how == FullDisk::Seam) ini_platform::SetFreeSpaceForTesting(4096);
+        message = SaveMessage(list, folder);
+        ini_platform::SetFreeSpaceForTesting(std::nullopt);
+    }
+    EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited(cmdInit)));
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{kModemFileName, kChannelFileName}));
+
+    Chmod(folder, 0755);
+    if (small) fs::remove(filler);
+    ExpectSecondSaveWritesTheEdits(list, folder, cmdInit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DiskFull, testing::Values(
+    FullDiskCase{"SmallFileSystem", FullDisk::SmallFileSystem, false},
+    FullDiskCase{"SmallFileSystemInPlace", FullDisk::SmallFileSystem, true},
+    FullDiskCase{"Seam", FullDisk::Seam, false},
+    FullDiskCase{"SeamInPlace", FullDisk::Seam, true}),
+    [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// The server's file as a link into another folder, with its own permissions and,
+// where we may give it away, its own owner: all stay as they were.
+TEST(WriteFault, SymlinkedChannelFileStaysALinkAndKeepsModeAndOwner) {
+    ScratchFolder folder;
+    ScratchFolder elsewhere;
+    small_server::WriteTo(folder.Path());
+    const fs::path real = elsewhere / "OrvekS.real.ini";
+    fs::rename(folder / kChannelFileName, real);
+    fs::create_symlink(real, folder / kChannelFileName);
+    Chmod(real, 0640);
+    const bool root = RunningAsRoot();
+    if (root) AsUnprivileged::GiveAway(real);
+    const struct stat before = Stat(real);
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+
+    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+
+    EXPECT_TRUE(fs::is_symlink(folder / kChannelFileName));
+    EXPECT_EQ(fs::read_symlink(folder / kChannelFileName), real);
+    EXPECT_EQ(ReadFileBytes(real), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
+    const struct stat after = Stat(real);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    if (root) {
+        EXPECT_EQ(after.st_uid, AsUnprivileged::OwnerUser()) << "root gives the file back to its owner";
+    }
+    EXPECT_EQ(NamesIn(elsewhere.Path()), std::set<std::string>{"OrvekS.real.ini"});
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,249 @@
+// Saves that cannot be done, driven through the window: refused by the system (a
+// read-only file, a removed folder, a full disk) or by the check of what the files
+// can hold (text that reading would change, a name that would vanish at the next
+// load). Each shows one error box, writes nothing of what was refused, keeps every
+// edit in the list, and a second save once the cause is gone writes them all.
+// Text the code page cannot hold is refused already while it is typed or pasted.
+#include <QClipboard>
+#include <QLineEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/ModemConfig.h"
+#include "config/platform/posix/FreeSpaceForTesting.h"
+#include "tst_cnfOrvekHarness.h"
+#include "ui/ErrorBox.h"
+#include "ui/SpinEdit.h"
+
+using namespace harness;
+
+namespace {
+
+const std::vector<Port> kTwoPorts = {Port::Free, Port::Free};
+
+const QString kModems = QStringLiteral(
+    "; Модемы сервера\n"
+    "[Модем 1]\n"
+    "Port=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\n"
+    "CmdInit=AT&F^M\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\n"
+    "CmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\nCmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n"
+    "\n"
+    "[Старый]\n"
+    "Port = 2\n");
+
+const QString kChannels = QStringLiteral(
+    "[Server]\nName=Orvek\n;Port=3\n"
+    "[Channels\\Com1]\nModem=Модем 1\nMode=Server\nLine=Dialup\nRingCount=1\nCheckLineTime=0\nScript=dial.scr\n");
+
+// The edits every case makes first: a letter at the end of the init string and one
+// step up of the ring count.
+QByteArray ModemsAfter() {
+    return ServerText(QString(kModems).replace(QStringLiteral("CmdInit=AT&F^M\n"), QStringLiteral("CmdInit=AT&F^MZ\n")));
+}
+QByteArray ChannelsAfter() {
+    return ServerText(QString(kChannels).replace(QStringLiteral("RingCount=1\n"), QStringLiteral("RingCount=2\n")));
+}
+
+void TypeAtEnd(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->end(false);
+    Type(edit, text);
+}
+
+void ReplaceText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    Type(edit, text);
+}
+
+void EraseLast(QLineEdit* edit) {
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+void MakeTheEdits(TForm1& form) {
+    TypeAtEnd(Child<QLineEdit>(form, "txtInicel"), QStringLiteral("Z"));
+    auto* rings = Child<SpinEdit>(form, "SpinEdit1");
+    rings->Edit()->setFocus();
+    QTest::keyClick(rings->Edit(), Qt::Key_Up);
+}
+
+QString PathOf(const TForm1& form, const char* name) {
+    const std::filesystem::path folder(form.ServerFolder().toStdU16String());
+    return QString::fromStdString((std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
+}
+
+void SetMode(const QString& path, mode_t mode) { QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0); }
+
+// What stands in the way of the save, and how it goes away again.
+enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
+                   BlankAtTheEndOfTheName, NameInOtherCase, EmptyName, BlankAtTheEndOfACommand };
+
+void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
+    switch (cause) {
+        case Cause::ReadOnlyModemFile: SetMode(folder.File(kModemFileName), 0444); break;
+        case Cause::ReadOnlyChannelFile: SetMode(folder.File(kChannelFileName), 0444); break;
+        case Cause::FolderRemoved: QVERIFY(QDir(folder.path()).removeRecursively()); break;
+        case Cause::DiskFull: ini_platform::SetFreeSpaceForTesting(0); break;
+        case Cause::BlankAtTheEndOfTheName: TypeAtEnd(Child<QLineEdit>(form, "txtModem"), QStringLiteral(" ")); break;
+        case Cause::NameInOtherCase: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("МОДЕМ 1")); break;
+        case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QString()); break;
+        case Cause::BlankAtTheEndOfACommand: TypeAtEnd(Child<QLineEdit>(form, "txtInicel"), QStringLiteral(" ")); break;
+    }
+}
+
+void Remove(Cause cause, TForm1& form, ServerFolder& folder) {
+    switch (cause) {
+        case Cause::ReadOnlyModemFile: SetMode(folder.File(kModemFileName), 0644); break;
+        case Cause::ReadOnlyChannelFile: SetMode(folder.File(kChannelFileName), 0644); break;
+        case Cause::FolderRemoved:
+            QVERIFY(QDir().mkpath(folder.path()));
+            folder.Write(kModemFileName, kModems);
+            folder.Write(kChannelFileName, kChannels);
+            break;
+        case Cause::DiskFull: ini_platform::SetFreeSpaceForTesting(std::nullopt); break;
+        case Cause::BlankAtTheEndOfTheName: EraseLast(Child<QLineEdit>(form, "txtModem")); break;
+        case Cause::BlankAtTheEndOfACommand: EraseLast(Child<QLineEdit>(form, "txtInicel")); break;
+        case Cause::NameInOtherCase:
+        case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("Модем 1")); break;
+    }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Cause)
+
+class TestReliability : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits_data() {
+        QTest::addColumn<Cause>("cause");
+        QTest::addColumn<QString>("message");  // %1: the path of the file named
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("modemFileWritten");  // its entry's section was on disk first
+        const QString unable = QStringLiteral("Unable to write to %1");
+        const QString blanks = QStringLiteral("пробелы и табуляции в начале и в конце при чтении отбрасываются");
+        QTest::newRow("read-only modem file") << Cause::ReadOnlyModemFile << unable << kModemFileName << false;
+        QTest::newRow("read-only channel file") << Cause::ReadOnlyChannelFile << unable << kChannelFileName << true;
+        QTest::newRow("folder removed after the load") << Cause::FolderRemoved << unable << kModemFileName << false;
+        QTest::newRow("disk full (the writer's seam)") << Cause::DiskFull << unable << kModemFileName << false;
+        QTest::newRow("blank at the end of the name")
+            << Cause::BlankAtTheEndOfTheName
+            << QStringLiteral("Название модема \"Модем 1 \" нельзя сохранить: ") + blanks << QString() << false;
+        QTest::newRow("name in other case")
+            << Cause::NameInOtherCase
+            << QStringLiteral("Название модема \"МОДЕМ 1\" нельзя сохранить: в файле модемов уже есть раздел «Модем 1», "
+                              "а названия, которые различаются только регистром букв, — это один раздел")
+            << QString() << false;
+        QTest::newRow("empty name") << Cause::EmptyName
+                                    << QStringLiteral("Название модема \"\" нельзя сохранить: название не может быть пустым")
+                                    << QString() << false;
+        QTest::newRow("blank at the end of a command")
+            << Cause::BlankAtTheEndOfACommand
+            << QStringLiteral("Поле «Строка иницилизации» модема \"Модем 1\" нельзя сохранить: ") + blanks << QString()
+            << false;
+    }
+    void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits() {
+        QFETCH(Cause, cause);
+        QFETCH(QString, message);
+        QFETCH(QString, file);
+        QFETCH(bool, modemFileWritten);
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        QCOMPARE(form.Modems().Count(), 1);
+        MakeTheEdits(form);
+        Arrange(cause, form, folder);
+        const std::vector<ModemEntry> edited = Entries(form);
+        const QString shownInit = Child<QLineEdit>(form, "txtInicel")->text();
+        const QString shownName = Child<QLineEdit>(form, "txtModem")->text();
+        ModalDriver driver(ModalDriver::Accept);
+
+        Child<QPushButton>(form, "btnSave")->click();
+
+        const QString expected = file.isEmpty() ? message : message.arg(PathOf(form, file.toLatin1().constData()));
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.texts.front(), ErrorBox::Text(expected));
+        QCOMPARE(driver.icons.front(), QMessageBox::Critical);
+        QCOMPARE(driver.titles.front(), ApplicationTitle());
+        if (cause != Cause::FolderRemoved) {
+            QCOMPARE(folder.Read(kModemFileName), modemFileWritten ? ModemsAfter() : ServerText(kModems));
+            QCOMPARE(folder.Read(kChannelFileName), ServerText(kChannels));
+        } else {
+            QVERIFY(!QFileInfo::exists(folder.path()));
+        }
+        QCOMPARE(Entries(form), edited);
+        QCOMPARE(form.Modems().SelectedIndex(), 0);
+        QCOMPARE(Child<QLineEdit>(form, "txtInicel")->text(), shownInit);
+        QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), shownName);
+
+        Remove(cause, form, folder);
+        Child<QPushButton>(form, "btnSave")->click();
+
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(folder.Read(kModemFileName), ModemsAfter());
+        QCOMPARE(folder.Read(kChannelFileName), ChannelsAfter());
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{kModemFileName, kChannelFileName}));
+    }
+
+    // The text controls let in only what the files can hold on one line, so the
+    // save after a refused input writes the earlier edits and nothing else.
+    void textWithoutAWindows1251FormIsRefusedAtInput_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pasted ideographs into a command") << "txtCmdHangUp" << "ATH日本" << true << "«日»";
+        QTest::newRow("typed emoji into the answer command") << "LabeledEdit3" << "😀" << false << "«😀»";
+        QTest::newRow("typed ideograph into the name") << "txtModem" << "日" << false << "«日»";
+        QTest::newRow("pasted line break into the name") << "txtModem" << "A\nB" << true << "Перевод строки";
+        QTest::newRow("pasted carriage return into the dial prefix") << "LabeledEdit4" << "AT\rDP" << true
+                                                                     << "Перевод строки";
+    }
+    void textWithoutAWindows1251FormIsRefusedAtInput() {
+        QFETCH(QString, control);
+        QFETCH(QString, input);
+        QFETCH(bool, paste);
+        QFETCH(QString, reason);
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        MakeTheEdits(form);
+        const std::vector<ModemEntry> edited = Entries(form);
+        auto* edit = Child<QLineEdit>(form, control.toLatin1().constData());
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->end(false);
+        if (paste) {
+            QGuiApplication::clipboard()->setText(input);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            Type(edit, input);
+        }
+        QCOMPARE(edit->text(), before);
+        QCOMPARE(Entries(form), edited);
+        QVERIFY2(StatusText(form).contains(reason), qPrintable(StatusText(form)));
+        ModalDriver driver(ModalDriver::Accept);
+
+        Child<QPushButton>(form, "btnSave")->click();
+
+        QCOMPARE(driver.seen(), 0);
+        QCOMPARE(folder.Read(kModemFileName), ModemsAfter());
+        QCOMPARE(folder.Read(kChannelFileName), ChannelsAfter());
+    }
+};
+
+QTEST_MAIN(TestReliability)
+#include "tst_reliability.moc"
