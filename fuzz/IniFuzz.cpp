@@ -69,6 +69,14 @@ const fs::path& ScratchFile() {
         if (!::mkdtemp(pattern.data())) Broken("mkdtemp");
         return fs::path(pattern) / "fuzz.ini";
     }();
+    // libFuzzer ends a timed run with exit(); a crash keeps the folder for a look.
+    static const bool cleanup = [] {
+        return std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(ScratchFile().parent_path(), ec);
+        }) == 0;
+    }();
+    (void)cleanup;
     return file;
 }
 
