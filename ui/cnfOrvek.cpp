@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -130,15 +132,24 @@ void TForm1::PrepareControls() {
     commandEdits_ = {ui->txtInicel,    ui->txtCmdHangUp, ui->LabeledEdit10, ui->LabeledEdit8,
                      ui->LabeledEdit4, ui->LabeledEdit5, ui->LabeledEdit3,  ui->LabeledEdit9};
     validator_ = new Cp1251Validator(this);
-    AttachValidator(ui->txtModem);
-    for (QLineEdit* edit : commandEdits_) AttachValidator(edit);
-    AttachValidator(ui->ComboBox4->lineEdit());
+    AttachValidator(ui->txtModem, ui->txtModemLabel);
+    for (QLineEdit* edit : commandEdits_) {
+        AttachValidator(edit, findChild<QLabel*>(edit->objectName() + QStringLiteral("Label")));
+    }
+    AttachValidator(ui->ComboBox4->lineEdit(), ui->Label5);
 }
 
-void TForm1::AttachValidator(QLineEdit* edit) {
+// The refusal names the modem and the field, so the user knows what was not taken.
+void TForm1::AttachValidator(QLineEdit* edit, const QLabel* caption) {
     edit->setValidator(validator_);
-    connect(edit, &QLineEdit::inputRejected, this,
-            [this] { ui->StatusBar1->showMessage(validator_->RefusalText()); });
+    const QString field = caption ? caption->text().trimmed().remove(QRegularExpression(QStringLiteral(":$")))
+                                  : edit->objectName();
+    connect(edit, &QLineEdit::inputRejected, this, [this, field] {
+        const ModemEntry* entry = modems_.Selected();
+        const QString modem = entry ? Q(entry->name) : QString();
+        ui->StatusBar1->showMessage(QStringLiteral("Модем \"%1\", поле «%2»: %3")
+                                        .arg(modem, field, validator_->RefusalText()));
+    });
 }
 
 void TForm1::FormCreate() {

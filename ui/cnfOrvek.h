@@ -14,6 +14,7 @@
 class QButtonGroup;
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QTimer;
 class Cp1251Validator;
@@ -77,7 +78,7 @@ private:
     // Set-up
     void ArrangeWindow();
     void PrepareControls();
-    void AttachValidator(QLineEdit* edit);
+    void AttachValidator(QLineEdit* edit, const QLabel* caption);
     void FormCreate();
     void ConnectBindings();
     void ConnectCommands();

@@ -202,18 +202,24 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("pasted ideographs into a command") << "txtCmdHangUp" << "ATH日本" << true << "«日»";
-        QTest::newRow("typed emoji into the answer command") << "LabeledEdit3" << "😀" << false << "«😀»";
-        QTest::newRow("typed ideograph into the name") << "txtModem" << "日" << false << "«日»";
-        QTest::newRow("pasted line break into the name") << "txtModem" << "A\nB" << true << "Перевод строки";
+        QTest::addColumn<QString>("field");
+        QTest::newRow("pasted ideographs into a command") << "txtCmdHangUp" << "ATH日本" << true << "«日»"
+                                                          << "«Отключение от линии»";
+        QTest::newRow("typed emoji into the answer command") << "LabeledEdit3" << "😀" << false << "«😀»"
+                                                             << "«Ответ на вызов»";
+        QTest::newRow("typed ideograph into the name") << "txtModem" << "日" << false << "«日»"
+                                                       << "«Название модема»";
+        QTest::newRow("pasted line break into the name") << "txtModem" << "A\nB" << true << "Перевод строки"
+                                                         << "«Название модема»";
         QTest::newRow("pasted carriage return into the dial prefix") << "LabeledEdit4" << "AT\rDP" << true
-                                                                     << "Перевод строки";
+                                                                     << "Перевод строки" << "«Префикс»";
     }
     void textWithoutAWindows1251FormIsRefusedAtInput() {
         QFETCH(QString, control);
         QFETCH(QString, input);
         QFETCH(bool, paste);
         QFETCH(QString, reason);
+        QFETCH(QString, field);
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
         folder.Write(kModemFileName, kModems);
@@ -235,6 +241,9 @@ private slots:
         QCOMPARE(edit->text(), before);
         QCOMPARE(Entries(form), edited);
         QVERIFY2(StatusText(form).contains(reason), qPrintable(StatusText(form)));
+        QVERIFY2(StatusText(form).contains(field), qPrintable(StatusText(form)));
+        const QString modem = Child<QLineEdit>(form, "txtModem")->text();
+        QVERIFY2(StatusText(form).contains(QStringLiteral("Модем \"%1\"").arg(modem)), qPrintable(StatusText(form)));
         ModalDriver driver(ModalDriver::Accept);
 
         Child<QPushButton>(form, "btnSave")->click();
