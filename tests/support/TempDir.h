@@ -12,7 +12,7 @@ public:
         std::random_device random;
         for (;;) {
             path_ = std::filesystem::temp_directory_path() /
-                    ("orvek-wine-" + std::to_string(random()) + std::to_string(random()));
+                    ("orvek-test-" + std::to_string(random()) + std::to_string(random()));
             if (std::filesystem::create_directory(path_)) break;
         }
     }
