@@ -75,10 +75,23 @@ constexpr std::array<unsigned char, 256> MakeFold() {
     return f;
 }
 
+constexpr std::array<unsigned char, 256> MakeCasePartner() {
+    const std::array<unsigned char, 256> fold = MakeFold();
+    std::array<unsigned char, 256> p{};
+    for (int b = 0; b < 256; ++b) p[b] = static_cast<unsigned char>(b);
+    for (int b = 0; b < 256; ++b) {
+        if (fold[b] == b) continue;
+        p[b] = fold[b];
+        p[fold[b]] = static_cast<unsigned char>(b);
+    }
+    return p;
+}
+
 }  // namespace
 
-// Declared extern in the header, so this constant is the one all files see.
+// Declared extern in the header, so these constants are the ones all files see.
 constexpr std::array<unsigned char, 256> kFoldTable = MakeFold();
+constexpr std::array<unsigned char, 256> kCasePartnerTable = MakeCasePartner();
 
 std::string Decode(std::string_view bytes) {
     // ASCII is the same in both, so it is copied a run at a time.

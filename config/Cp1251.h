@@ -19,5 +19,9 @@ bool HasForm(std::string_view utf8);
 // each capital to its small letter. Inline, as name comparisons use it per byte.
 extern const std::array<unsigned char, 256> kFoldTable;
 inline unsigned char FoldByte(unsigned char b) { return kFoldTable[b]; }
+// The other letter of the byte's case pair (small for capital, capital for small),
+// or the byte itself: the bytes that fold as `b` are `b` and CasePartner(b).
+extern const std::array<unsigned char, 256> kCasePartnerTable;
+inline unsigned char CasePartner(unsigned char b) { return kCasePartnerTable[b]; }
 
 }  // namespace cp1251

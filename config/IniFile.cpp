@@ -71,16 +71,30 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-// The name as the file would spell it, into `bytes`; false when the code page cannot
-// hold it. ASCII is spelled alike, the rest goes through `scratch`. (Not an optional:
-// reads are so many that its trip through memory shows.)
-bool InCodePage(std::string_view text, std::string& scratch, std::string_view& bytes) {
-    if (ini_utf8::IsAscii(text)) {
-        bytes = text;
-        return true;
+// A name converted for a read, kept for the next: a group of reads asks for one
+// section many times over.
+struct SpelledName {
+    std::string utf8;
+    std::string bytes;  // its Windows-1251 form
+    bool valid = false;
+};
+
+bool Converted(std::string_view text, SpelledName& memo, std::string_view& bytes) {
+    if (!memo.valid || memo.utf8 != text) {
+        memo.utf8.assign(text);
+        memo.valid = cp1251::EncodeTo(text, memo.bytes);
+        if (!memo.valid) return false;
     }
-    if (!cp1251::EncodeTo(text, scratch)) return false;
-    bytes = scratch;
+    bytes = memo.bytes;
+    return true;
+}
+
+// The name as the file would spell it, into `bytes`; false when the code page cannot
+// hold it. ASCII is spelled alike, the rest goes through `memo`. (Not an optional:
+// reads are so many that its trip through memory shows.)
+inline bool InCodePage(std::string_view text, SpelledName& memo, std::string_view& bytes) {
+    if (!ini_utf8::IsAscii(text)) return Converted(text, memo, bytes);
+    bytes = text;
     return true;
 }
 
@@ -106,13 +120,20 @@ struct IniFile::Impl {
     std::int64_t lookedAt = 0;
     IniDocument document;
     std::vector<PendingWrite> pending;
-    // Room for names converted for a read, so that a read allocates nothing for them.
-    std::string sectionScratch;
-    std::string keyScratch;
+    // The names last converted for a read, so that a read allocates nothing for them
+    // and converts a name once for a run of reads of it.
+    SpelledName sectionScratch;
+    SpelledName keyScratch;
 
     explicit Impl(fs::path f) : file(std::move(f)) {}
 
     void Refresh(bool always);
+    // Refresh(false), inline for the many reads that find the clock where it was.
+    void RefreshIfTicked() {
+        const std::int64_t now = ini_platform::MonotonicMilliseconds();
+        if (!loaded || now != lookedAt) Look(now);
+    }
+    void Look(std::int64_t now);
     void Take(ini_platform::FileContents contents);
     [[noreturn]] void Refuse(std::string_view section, std::string_view key,
                              std::string_view reason) const;
@@ -126,16 +147,20 @@ struct IniFile::Impl {
 void IniFile::Impl::Refresh(bool always) {
     const std::int64_t now = ini_platform::MonotonicMilliseconds();
     if (loaded && !always && now == lookedAt) return;
+    Look(now);
+}
+
+void IniFile::Impl::Look(std::int64_t now) {
     lookedAt = now;
-    const ini_platform::FileStatus current = ini_platform::StatusOf(file);
-    if (loaded && current == status) return;
+    // The first look reads at once: ReadWhole gives the status with the bytes.
+    if (loaded && ini_platform::StatusOf(file) == status) return;
     ini_platform::FileContents contents;
     try {
         contents = ini_platform::ReadWhole(file);
     } catch (const std::system_error&) {
         // What cannot be read has no sections, as for the Windows functions; a flush
         // reads again and refuses.
-        contents.status = current;
+        contents.status = ini_platform::StatusOf(file);
     }
     Take(std::move(contents));
 }
@@ -191,13 +216,19 @@ const fs::path& IniFile::FileName() const { return impl_->file; }
 
 std::vector<std::string> IniFile::ReadSections() const {
     impl_->Refresh(true);
-    const std::vector<std::string_view> spelled = impl_->document.SectionNames();
+    const IniDocument& document = impl_->document;
     std::vector<std::string> names;
-    names.reserve(spelled.size());
-    for (const std::string_view name : spelled) {
+    names.reserve(document.SectionCount());
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) {
+        const std::string_view name = document.SectionName(n);
         // The Windows functions list none: "" is the part before the first header.
         if (name.empty()) continue;
-        names.push_back(cp1251::Decode(name));
+        // Most names are ASCII, which is the same in both: made in place.
+        if (ini_utf8::IsAscii(name)) {
+            names.emplace_back(name);
+        } else {
+            names.push_back(cp1251::Decode(name));
+        }
     }
     return names;
 }
@@ -211,7 +242,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
         !InCodePage(ini_syntax::Trim(key), d.keyScratch, keyBytes)) {
         return std::string(defaultValue);
     }
-    d.Refresh(false);
+    d.RefreshIfTicked();
     return d.document.Find(sectionBytes, keyBytes, value) ? cp1251::Decode(value)
                                                           : std::string(defaultValue);
 }

@@ -23,14 +23,26 @@ public:
         return kMissing;
     }
 
+    // Asks for the slot where a look-up of `hash` starts to be brought into the
+    // cache, for a look-up soon to come.
+    void Prefetch(std::uint32_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask()]);
+#else
+        (void)hash;
+#endif
+    }
+
     // The first section of a name wins: a later one of the same name is not added.
     // Returns whether `id` was added.
     template <class IsNamed>
     bool Add(std::uint32_t hash, std::uint32_t id, IsNamed isNamed) {
-        if (Find(hash, isNamed) != kMissing) return false;
         if ((count_ + 1) * 2 > slots_.size()) Grow();
+        // One pass: the empty slot that ends the search for the name is where it goes.
         std::size_t i = hash & mask();
-        while (slots_[i].idPlusOne != 0) i = (i + 1) & mask();
+        for (; slots_[i].idPlusOne != 0; i = (i + 1) & mask()) {
+            if (slots_[i].hash == hash && isNamed(slots_[i].idPlusOne - 1)) return false;
+        }
         slots_[i] = {hash, id + 1};
         ++count_;
         return true;

@@ -44,18 +44,28 @@ inline std::optional<char32_t> Next(std::string_view text, std::size_t& pos) {
     return value;
 }
 
-// Whether every byte is below 0x80, eight bytes a step.
+// Whether every byte is below 0x80, eight bytes a step. What is left over is read
+// as two overlapping pieces rather than byte by byte: names are short, and a loop
+// of a varying few steps costs a mispredicted branch at its end.
 inline bool IsAscii(std::string_view text) {
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (word & 0x8080808080808080ull) return false;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    const auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return static_cast<std::uint64_t>(word);
+    };
+    std::uint64_t bits = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) bits |= load(p + i, std::uint64_t{});
+        bits |= load(p + n - 8, std::uint64_t{});
+    } else if (n >= 4) {
+        bits = load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{});
+    } else if (n >= 2) {
+        bits = load(p, std::uint16_t{}) | load(p + n - 2, std::uint16_t{});
+    } else if (n == 1) {
+        bits = static_cast<unsigned char>(p[0]);
     }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
-    }
-    return true;
+    return (bits & 0x8080808080808080ull) == 0;
 }
 
 inline void Append(std::string& out, char32_t c) {

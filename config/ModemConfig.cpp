@@ -38,7 +38,7 @@ std::filesystem::path FileInFolder(const std::filesystem::path& folder, const ch
     return std::filesystem::path(text) += name;
 }
 
-std::string ModemKey(int field) { return std::string(kModemFieldNames[static_cast<std::size_t>(field)]); }
+std::string_view ModemKey(int field) { return kModemFieldNames[static_cast<std::size_t>(field)]; }
 
 void ReadFields(const IniFile& file, const std::string& section, int first, int last, ModemEntry& entry) {
     for (int field = first; field <= last; ++field) {
@@ -50,8 +50,16 @@ void ReadFields(const IniFile& file, const std::string& section, int first, int 
 // that carries it: what searching the sections afresh for each modem would find.
 std::unordered_map<std::string, std::string> IndexChannels(const IniFile& channels) {
     std::unordered_map<std::string, std::string> firstByModem;
-    for (const std::string& section : channels.ReadSections()) {
-        firstByModem.try_emplace(channels.ReadString(section, kModemKey, ""), section);
+    // Most sections have no Modem key and read as the empty name, which the first
+    // of them already answers for: they need no look-up in the map.
+    bool haveUnnamed = false;
+    for (std::string& section : channels.ReadSections()) {
+        std::string modem = channels.ReadString(section, kModemKey, {});
+        if (modem.empty()) {
+            if (haveUnnamed) continue;
+            haveUnnamed = true;
+        }
+        firstByModem.try_emplace(std::move(modem), std::move(section));
     }
     return firstByModem;
 }
@@ -89,12 +97,13 @@ void LoadModems(ModemList& list, const std::filesystem::path& folder) {
 
     // Collected first so that a failing read leaves the list as it was.
     std::vector<ModemEntry> loaded;
-    for (const std::string& section : modems.ReadSections()) {
+    loaded.reserve(channelOf.size());  // no more bound modems than Modem values
+    for (std::string& section : modems.ReadSections()) {
         const auto bound = channelOf.find(section);
         if (bound == channelOf.end()) continue;  // unbound: not shown, never deleted
         ModemEntry entry;
-        entry.name = section;
-        ReadFields(modems, section, kFirstModemFileField, kLastModemFileField, entry);
+        entry.name = std::move(section);
+        ReadFields(modems, entry.name, kFirstModemFileField, kLastModemFileField, entry);
         ReadFields(channels, bound->second, kFirstChannelField, kLastChannelField, entry);
         loaded.push_back(std::move(entry));
     }

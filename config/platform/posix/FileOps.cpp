@@ -167,17 +167,6 @@ void ReplaceAtomically(const fs::path& target, TempFile& temp, std::string_view 
 
 }  // namespace
 
-std::int64_t MonotonicMilliseconds() {
-#ifdef CLOCK_MONOTONIC_COARSE
-    constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;  // no more than a memory read
-#else
-    constexpr clockid_t kClock = CLOCK_MONOTONIC;
-#endif
-    struct timespec now {};
-    ::clock_gettime(kClock, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
 FileStatus StatusOf(const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return {};
