@@ -11,7 +11,6 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #endif
 
 #include "MakerInfo.h"
+#include "ui/AppSetup.h"
 #include "ui_About.h"
 
 namespace {
@@ -76,15 +76,6 @@ QFont TitleFont() {
     return font;
 }
 
-void CentreOnScreen(QWidget* window) {
-    QWidget* owner = window->parentWidget();
-    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-}
-
 }  // namespace
 
 void GetVersionInfo(const QString& fileName, VersionRecord& record) {
@@ -128,7 +119,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
-    CentreOnScreen(this);
+    CentreOnScreen(this, parentWidget());
     OKBtn->setFocus();
 }
 

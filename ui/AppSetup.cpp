@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -31,4 +33,11 @@ void SetUpApplication(QApplication& app) {
     app.setFont(ApplicationFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     app.setKeyboardInputInterval(kKeyboardSearchMs);
+}
+
+void CentreOnScreen(QWidget* window, const QWidget* reference) {
+    QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QApplication;
+class QWidget;
 
 // The application's title: the main window's caption and the error box's.
 QString ApplicationTitle();
@@ -12,3 +13,8 @@ QFont ApplicationFont();
 
 // Title, font, icon and keyboard timing shared by the program and its tests.
 void SetUpApplication(QApplication& app);
+
+// Places a window in the middle of the screen that `reference` is on (the primary
+// screen without one), before it is shown, so the window manager does not put it
+// over whatever window happens to be its parent.
+void CentreOnScreen(QWidget* window, const QWidget* reference);

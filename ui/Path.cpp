@@ -8,9 +8,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include "config/ServerFolder.h"
+#include "ui/AppSetup.h"
 #include "ui_Path.h"
 
 namespace {
@@ -19,16 +19,6 @@ TfrmPath* openDialog = nullptr;
 
 const char* const kNotServerFolder = "Данная папка не является папкой программы OrvekWin 2000";
 const char* const kBrowseTitle = "Укажите папку где у вас лежит Orvek:";
-
-// Placed before it is shown, so the window manager is not left to put it over
-// whatever window happens to be its parent.
-void CentreOnScreen(QWidget* window, QWidget* asker) {
-    QScreen* screen = asker ? asker->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-}
 
 }  // namespace
 

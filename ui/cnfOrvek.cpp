@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -103,7 +102,7 @@ void TForm1::ArrangeWindow() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     addActions({ui->actSave, ui->actExit, ui->actAbout});
     adjustSize();
-    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this, this);
 }
 
 void TForm1::PrepareControls() {
