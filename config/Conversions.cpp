@@ -65,10 +65,9 @@ std::optional<int> ParseDecimal(std::string_view text) {
 // regard to case as the platform compares them. Text the code page cannot hold
 // is kept as it is and so only matches itself.
 std::string FoldedKey(std::string_view utf8) {
-    std::optional<std::string> bytes = cp1251::Encode(utf8);
-    if (!bytes) return "\x01" + std::string(utf8);  // never equal to an encodable text
-    for (char& c : *bytes) c = static_cast<char>(cp1251::FoldByte(static_cast<unsigned char>(c)));
-    return "\x02" + *bytes;
+    const std::optional<std::string> folded = cp1251::FoldedName(utf8);
+    if (!folded) return "\x01" + std::string(utf8);  // never equal to an encodable text
+    return "\x02" + *folded;
 }
 
 }  // namespace

@@ -132,5 +132,13 @@ std::optional<std::string> Encode(std::string_view utf8) {
 
 bool HasForm(std::string_view utf8) { return Encode(utf8).has_value(); }
 
+std::optional<std::string> FoldedName(std::string_view utf8) {
+    std::optional<std::string> bytes = Encode(utf8);
+    if (bytes) {
+        for (char& c : *bytes) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    }
+    return bytes;
+}
+
 
 }  // namespace cp1251

@@ -15,6 +15,9 @@ std::optional<std::string> Encode(std::string_view utf8);
 // would give nothing.
 bool EncodeTo(std::string_view utf8, std::string& out);
 bool HasForm(std::string_view utf8);
+// A name as Windows compares names: in the code page, every capital folded to its
+// small letter. Empty when the text has no form in the code page.
+std::optional<std::string> FoldedName(std::string_view utf8);
 // Case folding as Windows does it under the Cyrillic code page, on code-page bytes:
 // each capital to its small letter. Inline, as name comparisons use it per byte.
 extern const std::array<unsigned char, 256> kFoldTable;

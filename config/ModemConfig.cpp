@@ -6,6 +6,7 @@
 
 #include "config/IniFile.h"
 #include "config/ModemDefaults.h"
+#include "config/Utf8Path.h"
 #include "config/ModemSaveCheck.h"
 
 namespace {
@@ -25,16 +26,12 @@ constexpr ModemField kModemFileWriteOrder[] = {
     fCmdDialPrefix, fCmdDialSufix,    fCmdAnswer,     fCmdHangUp};
 constexpr ModemField kChannelWriteOrder[] = {fMode, fLine, fRingCount, fCheckLineTime};
 
-bool IsSeparator(std::filesystem::path::value_type c) {
-    return c == '/' || c == std::filesystem::path::preferred_separator;
-}
-
 // Joined as text with one separator, not with operator/: on Windows "C:" / name
 // would be relative to the drive's current directory, not the drive root.
 std::filesystem::path FileInFolder(const std::filesystem::path& folder, const char* name) {
     if (folder.empty()) return std::filesystem::path(name);
     std::filesystem::path::string_type text = folder.native();
-    if (!IsSeparator(text.back())) text += std::filesystem::path::preferred_separator;
+    if (!IsPathSeparator(text.back())) text += std::filesystem::path::preferred_separator;
     return std::filesystem::path(text) += name;
 }
 

@@ -87,11 +87,7 @@ std::optional<std::string> ValueProblem(std::string_view value) {
 }
 
 // The name as section names compare: in the code page, every letter small.
-std::string Folded(std::string_view name) {
-    std::string bytes = cp1251::Encode(name).value_or(std::string(name));
-    for (char& c : bytes) c = static_cast<char>(cp1251::FoldByte(static_cast<unsigned char>(c)));
-    return bytes;
-}
+std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
 
 // Names by their folded form, the first of each kept, so that a name differing
 // from another only in letter case is found at once among many.

@@ -8,25 +8,17 @@
 
 namespace {
 
-bool IsSeparator(char c) {
-#ifdef _WIN32
-    return c == '\\' || c == '/';
-#else
-    return c == '/';
-#endif
-}
-
 // Only the trailing separators go: the leading ones are what make a path
 // absolute ("/srv/orvek") or a network share ("\\server\share"). The first
 // character is never removed, so a root stays a root.
 std::string StripTrailingSeparators(std::string_view typed) {
-    while (typed.size() > 1 && IsSeparator(typed.back())) typed.remove_suffix(1);
+    while (typed.size() > 1 && IsPathSeparator(typed.back())) typed.remove_suffix(1);
     return std::string(typed);
 }
 
 bool IsSeparatorsOnly(std::string_view text) {
     for (char c : text) {
-        if (!IsSeparator(c)) return false;
+        if (!IsPathSeparator(c)) return false;
     }
     return true;
 }
