@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FlushMessage.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
 
@@ -12,16 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string RefusedMessage(const fs::path& file) { return "Unable to write to " + file.string(); }
-
-// Runs the flush and returns its message, or "" when it succeeded.
-std::string FlushMessage(IniFile& ini) {
-    try {
-        ini.UpdateFile();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(IniFileFlush, MissingFolderRefusedWithTheExactMessage) {
     TempDir dir;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FlushMessage.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
@@ -25,15 +26,6 @@ struct stat Stat(const fs::path& p) {
 }
 
 mode_t Mode(const fs::path& p) { return Stat(p).st_mode & 07777; }
-
-std::string FlushMessage(IniFile& ini) {
-    try {
-        ini.UpdateFile();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 TEST(IniFilePosix, ReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
     TempDir dir;

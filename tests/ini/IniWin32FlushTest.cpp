@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FlushMessage.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
 
@@ -64,15 +65,6 @@ std::set<std::wstring> WideNames(const fs::path& dir) {
     std::set<std::wstring> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().wstring());
     return names;
-}
-
-std::string FlushMessage(IniFile& ini) {
-    try {
-        ini.UpdateFile();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "the write was accepted";
 }
 
 std::string Refused(const fs::path& file) { return "Unable to write to " + PathToUtf8(file); }

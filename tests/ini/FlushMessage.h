@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "config/IniFile.h"
+
+// Runs the flush and returns its message, or "" when it succeeded.
+inline std::string FlushMessage(IniFile& ini) {
+    try {
+        ini.UpdateFile();
+    } catch (const IniError& e) {
+        return e.what();
+    }
+    return "";
+}
