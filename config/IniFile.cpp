@@ -21,11 +21,18 @@
 //    program's edit made before the flush is therefore kept.
 // 7. A refused flush raises IniError("Unable to write to <path>") and leaves the
 //    file as it was; the log is kept for a later UpdateFile.
+// 8. A flush replaces only what it read: when the file changed between its read and
+//    the replacement, or when the read lacks a section seen in the file before (the
+//    other program has cut the file and not yet written the rest), it pauses and
+//    starts again, a few times, then refuses.
 #include "config/IniFile.h"
 
 #include <cstdint>
+#include <chrono>
 #include <optional>
 #include <system_error>
+#include <thread>
+#include <unordered_set>
 
 #include "config/Cp1251.h"
 #include "config/IniDocument.h"
@@ -104,6 +111,9 @@ bool IsUtf16(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+constexpr int kFlushAttempts = 6;
+constexpr std::chrono::milliseconds kFirstPause{2};
+
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -124,6 +134,11 @@ struct IniFile::Impl {
     // and converts a name once for a run of reads of it.
     SpelledName sectionScratch;
     SpelledName keyScratch;
+    // Why the file could not be read at the last look; empty when it was read.
+    std::string readError;
+    // Every section name a read has found in the file (as bytes), so that a flush can
+    // tell a file cut short by its writer from the file it read.
+    std::unordered_set<std::string> seenSections;
 
     explicit Impl(fs::path f) : file(std::move(f)) {}
 
@@ -142,7 +157,31 @@ struct IniFile::Impl {
     PendingWrite Prepare(std::string_view section, std::string_view key,
                          std::string_view value) const;
     [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathText(file)); }
+    [[noreturn]] void Unwritable(std::string_view reason) const {
+        throw IniError("Unable to write to " + PathText(file) + ": " + std::string(reason));
+    }
+    bool HoldsSeenSections() const;
+    void NoteSections();
+    // One read, replay and replacement; false when the file changed meanwhile.
+    bool TryFlush(bool lastAttempt);
 };
+
+bool IniFile::Impl::HoldsSeenSections() const {
+    if (seenSections.empty()) return true;
+    std::unordered_set<std::string_view> present;
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) present.insert(document.SectionName(n));
+    for (const std::string& name : seenSections) {
+        if (!present.contains(name)) return false;
+    }
+    return true;
+}
+
+// A read that lacks a section seen before shows a file being written, which adds to
+// nothing.
+void IniFile::Impl::NoteSections() {
+    if (!HoldsSeenSections()) return;
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) seenSections.emplace(document.SectionName(n));
+}
 
 void IniFile::Impl::Refresh(bool always) {
     const std::int64_t now = ini_platform::MonotonicMilliseconds();
@@ -157,10 +196,13 @@ void IniFile::Impl::Look(std::int64_t now) {
     ini_platform::FileContents contents;
     try {
         contents = ini_platform::ReadWhole(file);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& e) {
         // What cannot be read has no sections, as for the Windows functions; a flush
         // reads again and refuses.
         contents.status = ini_platform::StatusOf(file);
+        Take(std::move(contents));
+        readError = e.code().message();
+        return;
     }
     Take(std::move(contents));
 }
@@ -169,9 +211,11 @@ void IniFile::Impl::Take(ini_platform::FileContents contents) {
     const bool same =
         loaded && contents.status.exists == diskExists && contents.bytes == document.Base();
     status = contents.status;
+    readError.clear();
     if (same) return;
     diskExists = contents.status.exists;
     document = IniDocument(std::move(contents.bytes));
+    NoteSections();
     for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
     loaded = true;
 }
@@ -257,24 +301,78 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 void IniFile::UpdateFile() {
     Impl& d = *impl_;
     if (d.pending.empty()) return;
+    std::chrono::milliseconds pause = kFirstPause;
+    for (int attempt = 1; !d.TryFlush(attempt == kFlushAttempts); ++attempt) {
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+    }
+}
+
+bool IniFile::Impl::TryFlush(bool lastAttempt) {
     try {
-        d.Take(ini_platform::ReadWhole(d.file));
+        Take(ini_platform::ReadWhole(file));
+    } catch (const std::system_error&) {
+        Unwritable();
+    }
+    if (!HoldsSeenSections()) {
+        if (lastAttempt) Unwritable("the file is being changed by another program");
+        return false;
+    }
+    std::string bytes = document.Serialise();
+    if (diskExists && bytes == document.Base()) {
+        pending.clear();
+        return true;
+    }
+    if (IsUtf16(document.Base())) Unwritable();
+    try {
+        ini_platform::ReplaceContents(file, bytes, status);
+    } catch (const ini_platform::ChangedMeanwhile&) {
+        if (lastAttempt) Unwritable("the file is being changed by another program");
+        return false;
+    } catch (const ini_platform::ForeignLink& e) {
+        Unwritable(e.what());
+    } catch (const std::system_error&) {
+        Unwritable();
+    }
+    document.Rebase(std::move(bytes));
+    NoteSections();
+    pending.clear();
+    diskExists = true;
+    status = ini_platform::StatusOf(file);
+    return true;
+}
+
+void IniFile::CheckReadable() const {
+    Impl& d = *impl_;
+    d.Refresh(true);
+    if (!d.readError.empty()) {
+        throw IniError("Unable to read " + PathText(d.file) + ": " + d.readError);
+    }
+    if (IsUtf16(d.document.Base())) {
+        throw IniError("Unable to read " + PathText(d.file) +
+                       ": the file is UTF-16 text, which this program does not write");
+    }
+}
+
+void IniFile::CheckWritable() const {
+    Impl& d = *impl_;
+    d.Refresh(true);
+    if (!d.readError.empty() || IsUtf16(d.document.Base())) d.Unwritable();
+    try {
+        ini_platform::CheckReplaceable(d.file);
+    } catch (const ini_platform::ForeignLink& e) {
+        d.Unwritable(e.what());
     } catch (const std::system_error&) {
         d.Unwritable();
     }
-    std::string bytes = d.document.Serialise();
-    if (d.diskExists && bytes == d.document.Base()) {
-        d.pending.clear();
-        return;
-    }
-    if (IsUtf16(d.document.Base())) d.Unwritable();
+}
+
+std::string IniFile::ForeignLinkRefusal() const {
     try {
-        ini_platform::ReplaceContents(d.file, bytes);
+        ini_platform::ResolveLinksForWriting(impl_->file);
+    } catch (const ini_platform::ForeignLink& e) {
+        return "Unable to write to " + PathText(impl_->file) + ": " + e.what();
     } catch (const std::system_error&) {
-        d.Unwritable();
     }
-    d.document.Rebase(std::move(bytes));
-    d.pending.clear();
-    d.diskExists = true;
-    d.status = ini_platform::StatusOf(d.file);
+    return {};
 }

@@ -35,8 +35,23 @@ public:
     // empty section name.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Throws IniError("Unable to write to <file>") when the system refuses the write;
-    // the file is then as it was.
+    // the file is then as it was. Refuses too, writing nothing, when the file keeps
+    // changing under the flush, or lacks sections this object saw in it before: another
+    // program is then in the middle of writing it.
     void UpdateFile();
+
+    // Throws IniError naming the file and the reason when the file exists but could
+    // not be read, or is UTF-16 text, which the writes here would corrupt. Reads of
+    // such a file give defaults, as for the Windows functions.
+    void CheckReadable() const;
+    // Throws the IniError a flush would throw for what can be seen before writing:
+    // the file cannot be read, or neither replaced nor written in place, or it is a
+    // link planted by another user (see ForeignLinkRefusal). Writes nothing.
+    void CheckWritable() const;
+    // The message a flush would be refused with because the file is, or goes
+    // through, a link that another user made to a file that user does not own;
+    // empty when it is no such link. Reading through it is allowed.
+    std::string ForeignLinkRefusal() const;
 
 private:
     struct Impl;

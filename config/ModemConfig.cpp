@@ -90,12 +90,15 @@ std::filesystem::path ChannelFilePath(const std::filesystem::path& folder) {
 void LoadModems(ModemList& list, const std::filesystem::path& folder) {
     const IniFile modems(ModemFilePath(folder));
     const IniFile channels(ChannelFilePath(folder));
+    std::vector<std::string> modemSections = modems.ReadSections();
+    modems.CheckReadable();
     const std::unordered_map<std::string, std::string> channelOf = IndexChannels(channels);
+    channels.CheckReadable();
 
     // Collected first so that a failing read leaves the list as it was.
     std::vector<ModemEntry> loaded;
     loaded.reserve(channelOf.size());  // no more bound modems than Modem values
-    for (std::string& section : modems.ReadSections()) {
+    for (std::string& section : modemSections) {
         const auto bound = channelOf.find(section);
         if (bound == channelOf.end()) continue;  // unbound: not shown, never deleted
         ModemEntry entry;
@@ -114,9 +117,24 @@ void SaveModems(ModemList& list, const std::filesystem::path& folder) {
     IniFile channels(ChannelFilePath(folder));
     // Everything is checked before anything is written: a refused save writes nothing.
     CheckModemsSavable(list, modems.ReadSections());
+    modems.CheckWritable();
+    channels.CheckWritable();
     for (const ModemEntry& entry : list) {
         WriteModemSection(modems, entry);
         WriteChannelSection(channels, entry);
     }
     list.Select(0);
+}
+
+std::string ForeignLinkNotice(const std::filesystem::path& folder) {
+    std::string notice = IniFile(ModemFilePath(folder)).ForeignLinkRefusal();
+    if (notice.empty()) notice = IniFile(ChannelFilePath(folder)).ForeignLinkRefusal();
+    return notice;
+}
+
+std::filesystem::path ForeignLinkIn(const std::filesystem::path& folder) {
+    for (const std::filesystem::path& file : {ModemFilePath(folder), ChannelFilePath(folder)}) {
+        if (!IniFile(file).ForeignLinkRefusal().empty()) return file;
+    }
+    return {};
 }

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include "config/Conversions.h"
+#include "config/IniError.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/ServerFolder.h"
@@ -204,12 +205,11 @@ void TForm1::ConnectCommands() {
 
 // A folder the program was started in that holds both files is taken as it is:
 // the first show then asks nothing.
+// A start folder that does not load is given up: the first show asks for another.
 void TForm1::LookInStartFolder() {
     Guarded([this] {
         if (!ValidateServerFolder(".").isServerFolder) return;
-        ServerPath = QDir::toNativeSeparators(QDir::currentPath());
-        AppHint(QString());
-        LoadConfig();
+        if (!OpenFolder(QDir::toNativeSeparators(QDir::currentPath()))) ServerPath.clear();
     });
 }
 
@@ -221,17 +221,38 @@ void TForm1::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(this, &TForm1::FormResize, Qt::QueuedConnection);
 }
 
+// A folder that does not load is not worked on: the dialog asks again until one
+// loads or the user cancels.
 void TForm1::FormResize() {
     if (!ServerPath.isEmpty()) return;
     Guarded([this] {
-        ServerPath = AskServerFolder(this);
-        if (ServerPath.isEmpty()) {
-            close();
-            return;
+        for (;;) {
+            const QString folder = AskServerFolder(this);
+            if (folder.isEmpty()) {
+                ServerPath.clear();
+                close();
+                return;
+            }
+            if (OpenFolder(folder)) return;
         }
-        AppHint(QString());
-        LoadConfig();
     });
+}
+
+bool TForm1::OpenFolder(const QString& folder) {
+    ServerPath = folder;
+    AppHint(QString());
+    LoadConfig();
+    return loadError_.isEmpty();
+}
+
+// Said once, when the folder is loaded; the next hint takes the line back.
+void TForm1::NoteForeignLink() {
+    const std::filesystem::path link = ForeignLinkIn(FolderPath());
+    if (link.empty()) return;
+    ui->StatusBar1->showMessage(
+        QStringLiteral("Сохранение будет отклонено: %1 — ссылка, которую создал другой пользователь, "
+                       "на файл, который ему не принадлежит")
+            .arg(QString::fromStdU16String(link.u16string())));
 }
 
 void TForm1::Guarded(const std::function<void()>& body) {
@@ -247,16 +268,26 @@ void TForm1::Guarded(const std::function<void()>& body) {
 // ---------------------------------------------------------------- load, save, status
 
 void TForm1::LoadConfig() {
+    loadError_.clear();
     Guarded([this] {
-        LoadModems(modems_, FolderPath());
+        try {
+            LoadModems(modems_, FolderPath());
+        } catch (const IniError& error) {
+            loadError_ = Q(error.what());
+            throw;
+        }
+        NoteForeignLink();
         RebuildList();
         SyncListSelection();
         ShowSelected();
     });
 }
 
+// Nothing is saved into a folder whose files did not load: the list does not show
+// what they hold, and a save would overwrite it.
 void TForm1::actSaveExecute() {
     Guarded([this] {
+        if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
         SaveModems(modems_, FolderPath());
         SyncListSelection();
         ShowSelected();

@@ -86,6 +86,10 @@ private:
 
     // The one place where failures of the core are caught and shown.
     void Guarded(const std::function<void()>& body);
+    // Takes the folder and loads it; false when the load failed (the error box has
+    // said why).
+    bool OpenFolder(const QString& folder);
+    void NoteForeignLink();
 
     // List and selection
     std::filesystem::path FolderPath() const;
@@ -134,6 +138,8 @@ private:
     PortList ports_;
     WaitCursor waitCursor_;
     QString ServerPath;
+    // Why the folder did not load; while it is set, saving is refused.
+    QString loadError_;
     int MaxPortIndex = -1;
     bool syncingList_ = false;
     bool shownOnce_ = false;

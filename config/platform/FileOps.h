@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 #ifndef _WIN32
 #include <time.h>
@@ -54,12 +55,39 @@ FileStatus StatusOf(const std::filesystem::path& file);
 // no bytes; a file that exists but cannot be read, or is not a regular file, throws.
 FileContents ReadWhole(const std::filesystem::path& file);
 
+// A link in the file's chain that another user made to a file that user does not
+// own: following it for writing would lend that user our rights.
+struct ForeignLink : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The file changed between the read a flush is based on and the moment it would
+// replace it.
+struct ChangedMeanwhile : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Where the file's links finally point (the file itself when it is no link). A link
+// is followed only when it belongs to us, to the superuser, or to the owner of the
+// file at the chain's end; otherwise ForeignLink. Where the owner of a link cannot
+// be read it is followed.
+std::filesystem::path ResolveLinksForWriting(const std::filesystem::path& file);
+
+// Throws what ReplaceContents would throw for causes it can see before writing: a
+// foreign link, a file that cannot be read or is read-only or not a regular file,
+// a missing file in a folder that refuses new files. Writes nothing.
+void CheckReplaceable(const std::filesystem::path& file);
+
 // Makes `bytes` the file's contents so that a reader sees either the old or the new
 // contents, never a mix: a temporary file next to the target (the target of a
-// symbolic link), synced, given the old file's permissions and owner, renamed over
-// it. Only when the folder refuses new files but the file itself is writable are the
-// bytes written in place. A read-only or non-regular file is refused. On failure the
-// file is as it was and no temporary file is left.
-void ReplaceContents(const std::filesystem::path& file, std::string_view bytes);
+// symbolic link), synced, given the old file's permissions, owner, group and
+// extended attributes, renamed over it. The bytes are written in place instead when
+// the folder refuses new files, or when the new file could not be given the old
+// one's owner, group or attributes (the file then keeps them, and its identity).
+// Just before it replaces anything it checks that the file is still the one
+// `basis` describes (what the bytes were made from), and throws ChangedMeanwhile,
+// having written nothing, when it is not. A read-only or non-regular file is
+// refused. On failure the file is as it was and no temporary file is left.
+void ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const FileStatus& basis);
 
 }  // namespace ini_platform

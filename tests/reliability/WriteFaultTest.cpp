@@ -58,8 +58,8 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadOnlyFile : public testing::TestWithParam<ReadOnlyCase> {};
 
-// The modem file is written first, so a read-only channel file stops the save after
-// the modem's section is on disk (each file is flushed after each entry).
+// A read-only file of either kind is found before anything is written, so the save
+// writes neither file.
 TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
     const ReadOnlyCase& c = GetParam();
     ScratchFolder folder;
@@ -76,9 +76,8 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
         }
         message = SaveMessage(list, folder.Path());
     }
-    const bool modemFile = std::string(c.file) == kModemFileName;
     EXPECT_EQ(message, UnableToWrite(folder / c.file));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), modemFile ? small_server::ModemsBefore() : small_server::ModemsAfter());
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
     EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
     EXPECT_EQ(Stat(folder / c.file).st_mode & 07777, 0444u);
     EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited()));

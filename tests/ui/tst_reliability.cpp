@@ -125,34 +125,31 @@ private slots:
         QTest::addColumn<Cause>("cause");
         QTest::addColumn<QString>("message");  // %1: the path of the file named
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("modemFileWritten");  // its entry's section was on disk first
         const QString unable = QStringLiteral("Unable to write to %1");
         const QString blanks = QStringLiteral("пробелы и табуляции в начале и в конце при чтении отбрасываются");
-        QTest::newRow("read-only modem file") << Cause::ReadOnlyModemFile << unable << kModemFileName << false;
-        QTest::newRow("read-only channel file") << Cause::ReadOnlyChannelFile << unable << kChannelFileName << true;
-        QTest::newRow("folder removed after the load") << Cause::FolderRemoved << unable << kModemFileName << false;
-        QTest::newRow("disk full (the writer's seam)") << Cause::DiskFull << unable << kModemFileName << false;
+        QTest::newRow("read-only modem file") << Cause::ReadOnlyModemFile << unable << kModemFileName;
+        QTest::newRow("read-only channel file") << Cause::ReadOnlyChannelFile << unable << kChannelFileName;
+        QTest::newRow("folder removed after the load") << Cause::FolderRemoved << unable << kModemFileName;
+        QTest::newRow("disk full (the writer's seam)") << Cause::DiskFull << unable << kModemFileName;
         QTest::newRow("blank at the end of the name")
             << Cause::BlankAtTheEndOfTheName
-            << QStringLiteral("Название модема \"Модем 1 \" нельзя сохранить: ") + blanks << QString() << false;
+            << QStringLiteral("Название модема \"Модем 1 \" нельзя сохранить: ") + blanks << QString();
         QTest::newRow("name in other case")
             << Cause::NameInOtherCase
             << QStringLiteral("Название модема \"МОДЕМ 1\" нельзя сохранить: в файле модемов уже есть раздел «Модем 1», "
                               "а названия, которые различаются только регистром букв, — это один раздел")
-            << QString() << false;
+            << QString();
         QTest::newRow("empty name") << Cause::EmptyName
                                     << QStringLiteral("Название модема \"\" нельзя сохранить: название не может быть пустым")
-                                    << QString() << false;
+                                    << QString();
         QTest::newRow("blank at the end of a command")
             << Cause::BlankAtTheEndOfACommand
-            << QStringLiteral("Поле «Строка иницилизации» модема \"Модем 1\" нельзя сохранить: ") + blanks << QString()
-            << false;
+            << QStringLiteral("Поле «Строка иницилизации» модема \"Модем 1\" нельзя сохранить: ") + blanks << QString();
     }
     void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits() {
         QFETCH(Cause, cause);
         QFETCH(QString, message);
         QFETCH(QString, file);
-        QFETCH(bool, modemFileWritten);
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
         folder.Write(kModemFileName, kModems);
@@ -175,7 +172,7 @@ private slots:
         QCOMPARE(driver.icons.front(), QMessageBox::Critical);
         QCOMPARE(driver.titles.front(), ApplicationTitle());
         if (cause != Cause::FolderRemoved) {
-            QCOMPARE(folder.Read(kModemFileName), modemFileWritten ? ModemsAfter() : ServerText(kModems));
+            QCOMPARE(folder.Read(kModemFileName), ServerText(kModems));
             QCOMPARE(folder.Read(kChannelFileName), ServerText(kChannels));
         } else {
             QVERIFY(!QFileInfo::exists(folder.path()));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "config/platform/posix/Descriptor.h"
 #include "config/platform/posix/FreeSpaceForTesting.h"
@@ -57,11 +58,11 @@ std::string ReadFrom(int fd, std::size_t expected) {
     return bytes;
 }
 
-bool WriteAt(int fd, std::string_view bytes) {
+bool WriteAt(int fd, std::string_view bytes, std::size_t offset = 0) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(done));
+                                   static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -71,17 +72,10 @@ bool WriteAt(int fd, std::string_view bytes) {
     return true;
 }
 
-// Where a symbolic link (or a chain of them) finally points; the file itself when
-// it is no link. The link stays a link because we write its target.
-fs::path ResolveLinks(fs::path file) {
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
-        fs::path next = fs::read_symlink(file, ec);
-        if (ec) throw std::system_error(ec, "readlink");
-        file = next.is_absolute() ? next : file.parent_path() / next;
-    }
-    Fail(ELOOP, "readlink");
+// A link gives its owner no power over a file it could not change anyway when it is
+// ours, the superuser's, or its owner's own file at the end of the chain.
+bool MayFollow(uid_t linkOwner, const std::optional<uid_t>& targetOwner) {
+    return linkOwner == ::geteuid() || linkOwner == 0 || (targetOwner && *targetOwner == linkOwner);
 }
 
 fs::path FolderOf(const fs::path& file) {
@@ -109,26 +103,53 @@ void RestoreInPlace(int fd, const std::string& old) {
     ::fsync(fd);
 }
 
-// Not atomic, so it is kept for a folder that refuses new files; on failure it puts
-// the old bytes back.
-void WriteInPlace(const fs::path& target, std::string_view bytes) {
-    Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC));
+// Filler that reads as nothing: blanks, after a line break when the text does not
+// end with one (blanks at the end of a key line would be trimmed anyway).
+std::string Filler(std::string_view text, std::size_t length) {
+    std::string filler(length, ' ');
+    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
+    return filler;
+}
+
+std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+void ExpectStatus(const struct stat& st, const FileStatus& basis) {
+    if (!(ToStatus(st) == basis)) throw ChangedMeanwhile("the file changed before it was written");
+}
+
+// Not atomic, so it is kept for a folder that refuses new files and for a file whose
+// owner, group or attributes a new file could not take; on failure it puts the old
+// bytes back. A kill cannot leave zeros: the space is claimed with filler, and a
+// shorter text is followed by filler until the file is cut to its length, so what a
+// kill leaves between the steps is the old or the new text, filler after it at
+// worst. Only the bytes from the first difference on are written.
+void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStatus& basis) {
+    Descriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) Fail(errno, "open");
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
+    if (!S_ISREG(st.st_mode)) Fail(EINVAL, "open");
+    ExpectStatus(st, basis);
     const std::string old = ReadFrom(file.Get(), static_cast<std::size_t>(st.st_size));
     if (bytes.size() > old.size()) {
-        if (!ClaimFreeSpaceForTesting(bytes.size() - old.size())) Fail(errno, "fallocate");
-        // Claim the space first so that a full disk fails before anything is changed.
-        const int error = ::posix_fallocate(file.Get(), static_cast<off_t>(old.size()),
-                                            static_cast<off_t>(bytes.size() - old.size()));
-        if (error != 0 && error != EOPNOTSUPP && error != EINVAL) {
+        // Claimed first so that a full disk fails before anything is changed.
+        const std::string claim = Filler(old, bytes.size() - old.size());
+        if (!ClaimFreeSpaceForTesting(claim.size()) || !WriteAt(file.Get(), claim, old.size()) ||
+            ::fsync(file.Get()) != 0) {
+            const int error = errno;
             [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
-            Fail(error, "fallocate");
+            Fail(error, "write");
         }
     }
-    if (!WriteAt(file.Get(), bytes) || ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 ||
-        ::fsync(file.Get()) != 0) {
+    const std::size_t from = CommonPrefix(old, bytes);
+    std::string rest(bytes.substr(from));
+    if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
+    if (!WriteAt(file.Get(), rest, from) || ::fsync(file.Get()) != 0 ||
+        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
         const int error = errno;
         RestoreInPlace(file.Get(), old);
         Fail(error, "write");
@@ -153,16 +174,59 @@ void SyncFolder(const fs::path& folder) {
     if (dir.Get() >= 0) ::fsync(dir.Get());
 }
 
-void ReplaceAtomically(const fs::path& target, TempFile& temp, std::string_view bytes,
-                       const struct stat* original) {
-    temp.Write(bytes);
-    if (original) {
-        temp.TakeAttributesOf(*original);
-    } else {
-        temp.SetMode(0666 & ~CurrentUmask());
+// Whether `file` may be written through; throws ForeignLink when not.
+void CheckLinkChain(const fs::path& file, fs::path& target) {
+    std::vector<uid_t> linkOwners;
+    target = file;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (hop == 40) Fail(ELOOP, "readlink");
+        linkOwners.push_back(st.st_uid);
+        std::error_code ec;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) throw std::system_error(ec, "readlink");
+        target = next.is_absolute() ? next : FolderOf(target) / next;
     }
-    temp.Commit(target);
-    SyncFolder(FolderOf(target));
+    struct stat st {};
+    std::optional<uid_t> targetOwner;
+    if (::stat(target.c_str(), &st) == 0) targetOwner = st.st_uid;
+    for (const uid_t owner : linkOwners) {
+        if (!MayFollow(owner, targetOwner)) {
+            throw ForeignLink("it is a link made by another user to a file that user does not own");
+        }
+    }
+}
+
+struct Target {
+    fs::path path;
+    struct stat st {};
+    bool exists = false;
+};
+
+// The checks every replacement starts with.
+Target Examine(const fs::path& file) {
+    Target t;
+    t.path = ResolveLinksForWriting(file);
+    t.exists = ::stat(t.path.c_str(), &t.st) == 0;
+    if (!t.exists && errno != ENOENT) Fail(errno, "stat");
+    if (t.exists && !S_ISREG(t.st.st_mode)) Fail(S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL, "stat");
+    // A rename would replace a read-only file as easily as any other; Windows refuses.
+    if (t.exists && IsReadOnly(t.path, t.st)) Fail(EACCES, "access");
+    return t;
+}
+
+bool FolderTakesNewFiles(const fs::path& folder) {
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+void ExpectUnchanged(const Target& target, const FileStatus& basis) {
+    struct stat st {};
+    if (::stat(target.path.c_str(), &st) != 0) {
+        if (errno == ENOENT && !basis.exists) return;
+        throw ChangedMeanwhile("the file changed before it was written");
+    }
+    ExpectStatus(st, basis);
 }
 
 }  // namespace
@@ -189,24 +253,50 @@ FileContents ReadWhole(const fs::path& file) {
     return contents;
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes) {
-    const fs::path target = ResolveLinks(file);
-    struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) Fail(errno, "stat");
-    if (exists && !S_ISREG(st.st_mode)) Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "stat");
-    // A rename would replace a read-only file as easily as any other; Windows refuses.
-    if (exists && IsReadOnly(target, st)) Fail(EACCES, "access");
-    RemoveStaleTempFiles(FolderOf(target), target.filename());
-    std::optional<TempFile> temp;
-    try {
-        temp.emplace(FolderOf(target), target.filename());
-    } catch (const std::system_error& e) {
-        if (!exists || !FolderRefusesNewFiles(e.code().value())) throw;
-        WriteInPlace(target, bytes);
+fs::path ResolveLinksForWriting(const fs::path& file) {
+    fs::path target;
+    CheckLinkChain(file, target);
+    return target;
+}
+
+void CheckReplaceable(const fs::path& file) {
+    const Target target = Examine(file);
+    if (!target.exists) {
+        if (!FolderTakesNewFiles(FolderOf(target.path))) Fail(EACCES, "access");
         return;
     }
-    ReplaceAtomically(target, *temp, bytes, exists ? &st : nullptr);
+    Descriptor fd(::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) Fail(errno, "open");
+}
+
+void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis) {
+    const Target target = Examine(file);
+    const fs::path folder = FolderOf(target.path);
+    RemoveStaleTempFiles(folder, target.path.filename());
+    std::optional<TempFile> temp;
+    try {
+        temp.emplace(folder, target.path.filename());
+    } catch (const std::system_error& e) {
+        if (!target.exists || !FolderRefusesNewFiles(e.code().value())) throw;
+        WriteInPlace(target.path, bytes, basis);
+        return;
+    }
+    if (target.exists) {
+        // A file handed to us, or stripped of what the old one carried, is no
+        // faithful replacement: the old file is written in place instead.
+        if (!temp->TakeAttributesOf(target.st, target.path)) {
+            temp.reset();
+            WriteInPlace(target.path, bytes, basis);
+            return;
+        }
+    } else {
+        temp->SetMode(0666 & ~CurrentUmask());
+    }
+    temp->Write(bytes);
+    temp->Sync();
+    ExpectUnchanged(target, basis);
+    temp->Commit(target.path);
+    SyncFolder(folder);
 }
 
 }  // namespace ini_platform

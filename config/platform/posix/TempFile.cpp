@@ -3,10 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -65,6 +67,28 @@ void RemoveIfStale(const std::string& path) {
     // A living writer holds its lock until its file is renamed or removed.
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return;
     if (StillNames(path, fd.Get())) ::unlink(path.c_str());
+}
+
+// Every extended attribute of the file at `from` onto `to`; false when one could not
+// be read or set. A file system without them has none to copy.
+bool CopyExtendedAttributes(const std::filesystem::path& from, int to) {
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0) return errno == ENOTSUP || errno == ENOSYS;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size < 0) return false;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(size);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0) return false;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        if (::getxattr(from.c_str(), name, value.data(), value.size()) != length ||
+            ::fsetxattr(to, name, value.data(), value.size(), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -142,20 +166,30 @@ void TempFile::Write(std::string_view bytes) {
     }
 }
 
-void TempFile::TakeAttributesOf(const struct stat& original) {
-    // Keeping the owner needs privileges we usually lack; the group often works.
+bool TempFile::TakeAttributesOf(const struct stat& original, const std::filesystem::path& path) {
+    // Only the superuser may give a file away; the group works for its members.
     if (::fchown(fd_, original.st_uid, original.st_gid) != 0) {
         [[maybe_unused]] const int ignored = ::fchown(fd_, static_cast<uid_t>(-1), original.st_gid);
     }
     SetMode(original.st_mode & 07777);
+    struct stat mine {};
+    if (::fstat(fd_, &mine) != 0) Fail("fstat");
+    if (mine.st_uid != original.st_uid || mine.st_gid != original.st_gid ||
+        (mine.st_mode & 07777) != (original.st_mode & 07777)) {
+        return false;
+    }
+    return CopyExtendedAttributes(path, fd_);
 }
 
 void TempFile::SetMode(mode_t mode) {
     if (::fchmod(fd_, mode) != 0) Fail("fchmod");
 }
 
-void TempFile::Commit(const std::filesystem::path& target) {
+void TempFile::Sync() {
     if (::fsync(fd_) != 0) Fail("fsync");
+}
+
+void TempFile::Commit(const std::filesystem::path& target) {
     if (path_.empty()) GiveName();
     if (::rename(path_.c_str(), target.c_str()) != 0) Fail("rename");
     committed_ = true;

@@ -25,10 +25,12 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes);
-    // Owner and group as far as we may, then the permission bits.
-    void TakeAttributesOf(const struct stat& original);
+    // The owner, group, permission bits and extended attributes (ACLs among them) of
+    // `original`, the file at `path`; false when any of them could not be taken.
+    bool TakeAttributesOf(const struct stat& original, const std::filesystem::path& path);
     void SetMode(mode_t mode);
-    // Syncs the file, gives it a name if it has none, renames it over `target`.
+    void Sync();
+    // Gives the file a name if it has none and renames it over `target`.
     void Commit(const std::filesystem::path& target);
 
 private:

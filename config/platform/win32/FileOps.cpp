@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "config/platform/win32/Win32Handle.h"
 
@@ -78,28 +79,89 @@ bool Rewind(HANDLE h) {
     return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
 }
 
-// The link stays a link because we write its target.
-fs::path ResolveLinks(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(file, ec))) return file;
-    fs::path target = fs::canonical(file, ec);
-    if (ec) throw std::system_error(ec, "canonical");
-    return target;
+// The owner of a file, or of the reparse point itself; false where it cannot be read
+// (the file system keeps no owners, or we may not ask).
+bool OwnerOf(const fs::path& file, bool ofTheLink, std::vector<BYTE>& sid) {
+    Win32Handle h(CreateFileW(file.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | (ofTheLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
+    if (!h.Valid()) return false;
+    DWORD needed = 0;
+    GetKernelObjectSecurity(h.Get(), OWNER_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed == 0) return false;
+    std::vector<BYTE> descriptor(needed);
+    if (!GetKernelObjectSecurity(h.Get(), OWNER_SECURITY_INFORMATION, descriptor.data(), needed, &needed)) {
+        return false;
+    }
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!GetSecurityDescriptorOwner(descriptor.data(), &owner, &defaulted) || !owner || !IsValidSid(owner)) {
+        return false;
+    }
+    const auto* bytes = static_cast<const BYTE*>(owner);
+    sid.assign(bytes, bytes + GetLengthSid(owner));
+    return true;
+}
+
+bool CurrentUser(std::vector<BYTE>& sid) {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
+    Win32Handle token(raw);
+    DWORD needed = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (needed == 0 || !GetTokenInformation(token.Get(), TokenUser, buffer.data(), needed, &needed)) return false;
+    const PSID user = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+    const auto* bytes = static_cast<const BYTE*>(user);
+    sid.assign(bytes, bytes + GetLengthSid(user));
+    return true;
+}
+
+// The system's own accounts, which stand where the superuser stands on POSIX.
+bool IsSystemOwner(std::vector<BYTE>& sid) {
+    return IsWellKnownSid(sid.data(), WinLocalSystemSid) || IsWellKnownSid(sid.data(), WinBuiltinAdministratorsSid);
+}
+
+bool IsReparsePoint(const fs::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // Not atomic, so it is kept for a folder that refuses new files; on failure it puts
-// the old bytes back.
-void WriteInPlace(const fs::path& target, std::string_view bytes) {
+// the old bytes back. As on POSIX, a kill leaves the old or the new text, with
+// blanks after it at worst: never zeros.
+std::string Filler(std::string_view text, std::size_t length) {
+    std::string filler(length, ' ');
+    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
+    return filler;
+}
+
+bool WriteAtOffset(HANDLE h, std::uint64_t offset, std::string_view bytes) {
+    LARGE_INTEGER at{};
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && WriteAll(h, bytes);
+}
+
+void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStatus& basis) {
     Win32Handle h(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h.Get(), &size)) Fail(GetLastError(), "GetFileSizeEx");
-    const std::string old = ReadFrom(h.Get(), static_cast<std::uint64_t>(size.QuadPart));
-    if (!Rewind(h.Get()) || !WriteAll(h.Get(), bytes) || !SetEndOfFile(h.Get()) ||
-        !FlushFileBuffers(h.Get())) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h.Get(), &info)) Fail(GetLastError(), "GetFileInformationByHandle");
+    if (!(ToStatus(info) == basis)) throw ChangedMeanwhile("the file changed before it was written");
+    const std::string old = ReadFrom(h.Get(), ToStatus(info).size);
+    if (bytes.size() > old.size() &&
+        (!WriteAtOffset(h.Get(), old.size(), Filler(old, bytes.size() - old.size())) || !FlushFileBuffers(h.Get()))) {
         const DWORD error = GetLastError();
-        if (Rewind(h.Get()) && WriteAll(h.Get(), old)) SetEndOfFile(h.Get());
+        if (WriteAtOffset(h.Get(), old.size(), {})) SetEndOfFile(h.Get());
+        Fail(error, "WriteFile");
+    }
+    std::string whole(bytes);
+    if (old.size() > bytes.size()) whole += Filler(bytes, old.size() - bytes.size());
+    if (!WriteAtOffset(h.Get(), 0, whole) || !FlushFileBuffers(h.Get()) || !WriteAtOffset(h.Get(), bytes.size(), {}) ||
+        !SetEndOfFile(h.Get()) || !FlushFileBuffers(h.Get())) {
+        const DWORD error = GetLastError();
+        if (WriteAtOffset(h.Get(), 0, old) && WriteAtOffset(h.Get(), old.size(), {})) SetEndOfFile(h.Get());
         FlushFileBuffers(h.Get());
         Fail(error, "WriteFile");
     }
@@ -113,7 +175,7 @@ HANDLE CreateTemp(const fs::path& target, fs::path& name) {
         name = folder / (L"." + target.filename().wstring() + L"." +
                          std::to_wstring(seed + attempt) + L".tmp");
         HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
     }
     return INVALID_HANDLE_VALUE;
@@ -172,26 +234,86 @@ FileContents ReadWhole(const fs::path& file) {
     return contents;
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes) {
-    const fs::path target = ResolveLinks(file);
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!exists && !IsMissing(GetLastError())) Fail(GetLastError(), "GetFileAttributesW");
-    if (exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+// A link is followed for writing only where it gives its owner nothing: where the
+// owners can be read, it must be ours, the system's, or its target's owner's.
+fs::path ResolveLinksForWriting(const fs::path& file) {
+    if (!IsReparsePoint(file)) return file;
+    std::vector<std::vector<BYTE>> linkOwners;
+    fs::path hop = file;
+    for (int n = 0; n < 40 && IsReparsePoint(hop); ++n) {
+        std::vector<BYTE> owner;
+        if (OwnerOf(hop, true, owner)) linkOwners.push_back(std::move(owner));
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(hop, ec);
+        if (ec) break;  // a junction or another kind the library cannot read: canonical below
+        hop = next.is_absolute() ? next : hop.parent_path() / next;
+    }
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(file, ec);
+    if (ec) throw std::system_error(ec, "canonical");
+    std::vector<BYTE> me, targetOwner;
+    const bool knowMe = CurrentUser(me);
+    const bool knowTarget = OwnerOf(target, false, targetOwner);
+    for (std::vector<BYTE>& owner : linkOwners) {
+        if ((knowMe && EqualSid(owner.data(), me.data())) || IsSystemOwner(owner) ||
+            (knowTarget && EqualSid(owner.data(), targetOwner.data()))) {
+            continue;
+        }
+        throw ForeignLink("it is a link made by another user to a file that user does not own");
+    }
+    return target;
+}
+
+namespace {
+
+struct Target {
+    fs::path path;
+    bool exists = false;
+};
+
+Target Examine(const fs::path& file) {
+    Target t;
+    t.path = ResolveLinksForWriting(file);
+    const DWORD attributes = GetFileAttributesW(t.path.c_str());
+    t.exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!t.exists && !IsMissing(GetLastError())) Fail(GetLastError(), "GetFileAttributesW");
+    if (t.exists && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
         Fail(ERROR_ACCESS_DENIED, "GetFileAttributesW");
     }
+    return t;
+}
+
+void ExpectUnchanged(const fs::path& target, const FileStatus& basis) {
+    if (!(StatusOf(target) == basis)) throw ChangedMeanwhile("the file changed before it was written");
+}
+
+}  // namespace
+
+void CheckReplaceable(const fs::path& file) {
+    const Target target = Examine(file);
+    if (!target.exists) return;
+    Win32Handle h(OpenForReading(target.path));
+    if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
+    RefuseIfHeld(target.path);
+}
+
+void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis) {
+    const Target t = Examine(file);
+    const fs::path& target = t.path;
+    const bool exists = t.exists;
     if (exists) RefuseIfHeld(target);
     fs::path tempName;
     Win32Handle temp(CreateTemp(target, tempName));
     if (!temp.Valid()) {
         const DWORD error = GetLastError();
         if (!exists || error != ERROR_ACCESS_DENIED) Fail(error, "CreateFileW");
-        WriteInPlace(target, bytes);
+        WriteInPlace(target, bytes, basis);
         return;
     }
     try {
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
+        ExpectUnchanged(target, basis);
         Swap(tempName, target, exists);
     } catch (...) {
         temp.Close();

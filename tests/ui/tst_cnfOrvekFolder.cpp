@@ -1,0 +1,150 @@
+// The window and the files of its server folder as a whole: a folder whose files
+// do not load is not worked on, and a link another user planted is told of before
+// a save is tried.
+#include <QLineEdit>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/ModemConfig.h"
+#include "tst_cnfOrvekHarness.h"
+#include "ui/ErrorBox.h"
+#include "ui/Path.h"
+
+using namespace harness;
+
+namespace {
+
+const std::vector<Port> kTwoPorts = {Port::Free, Port::Free};
+
+const QString kModems = QStringLiteral("[Модем 1]\nPort=1\nCmdInit=AT&F^M\n");
+const QString kChannels = QStringLiteral("[Server]\nName=Orvek\n[Channels\\Com1]\nModem=Модем 1\nRingCount=1\n");
+
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+void WriteRaw(const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+}
+
+QString UnableToRead(const QString& file) {
+    return QStringLiteral("Unable to read %1: the file is UTF-16 text, which this program does not write").arg(file);
+}
+
+QAction* SaveAction(const TForm1& form) { return Child<QAction>(form, "actSave"); }
+
+}  // namespace
+
+class TestFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { PrepareApplication(); }
+
+    // The start folder's channel file is UTF-16: the error box names it, the list
+    // stays empty, and a modem added by hand is not saved over the real ones.
+    void anUnreadableStartFolderShowsWhyAndRefusesToSave() {
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        folder.Write(kModemFileName, kModems);
+        WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
+        const QByteArray modemsBefore = folder.Read(kModemFileName);
+        const QByteArray channelsBefore = folder.Read(kChannelFileName);
+        ModalDriver driver(ModalDriver::Accept);
+
+        TForm1 form;
+
+        QCOMPARE(driver.seen(), 1);
+        const QString expected = ErrorBox::Text(UnableToRead(QDir::toNativeSeparators(QDir::currentPath()) +
+                                                              QLatin1Char('/') + kChannelFileName));
+        QCOMPARE(driver.texts.front(), expected);
+        QCOMPARE(driver.icons.front(), QMessageBox::Critical);
+        QVERIFY(form.Modems().Empty());
+
+        Child<QPushButton>(form, "btnAdd")->click();
+        QCOMPARE(form.Modems().Count(), 1);
+        SaveAction(form)->trigger();
+
+        QCOMPARE(driver.seen(), 2);
+        QCOMPARE(driver.texts.at(1), expected);
+        QCOMPARE(folder.Read(kModemFileName), modemsBefore);
+        QCOMPARE(folder.Read(kChannelFileName), channelsBefore);
+    }
+
+    // Shown, the window asks for another folder; one that loads is then worked on.
+    void theFolderDialogIsOfferedAgainUntilAFolderLoads() {
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        folder.Write(kModemFileName, kModems);
+        WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
+        QTemporaryDir good;
+        QVERIFY(good.isValid());
+        WriteRaw(good.filePath(kModemFileName), ServerText(kModems));
+        WriteRaw(good.filePath(kChannelFileName), ServerText(kChannels));
+        ModalDriver driver([&good](QWidget* modal) {
+            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) {
+                dialog->txtPath->setText(good.path());
+                dialog->cmdOk->click();
+                return;
+            }
+            ModalDriver::Accept(modal);
+        });
+        TForm1 form;
+        QCOMPARE(driver.seen(), 1);
+
+        form.show();
+        QTRY_COMPARE_WITH_TIMEOUT(form.Modems().Count(), 1, 5000);
+
+        QCOMPARE(driver.seen(), 2);
+        QCOMPARE(driver.titles.at(1), QStringLiteral("Путь к Orvek"));
+        QCOMPARE(form.ServerFolder(), good.path());
+        Child<QLineEdit>(form, "txtInicel")->setText(QStringLiteral("ATZ^M"));
+        SaveAction(form)->trigger();
+        QCOMPARE(driver.seen(), 2);
+        QVERIFY(ReadBytes(good.filePath(kModemFileName)).contains("CmdInit=ATZ^M"));
+    }
+
+    // As root, in a folder where another account has put a link to root's file in
+    // place of the channel file: the status line says at once that saving will be
+    // refused, and the save is.
+    void aForeignLinkIsToldOfInTheStatusLine() {
+        if (::geteuid() != 0) QSKIP("needs root to make a link owned by another user");
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        folder.Write(kModemFileName, kModems);
+        const QString target = elsewhere.filePath(QStringLiteral("system.conf"));
+        WriteRaw(target, ServerText(kChannels));
+        const QString link = folder.File(kChannelFileName);
+        QVERIFY(QFile::link(target, link));
+        QCOMPARE(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
+        const QByteArray targetBefore = ReadBytes(target);
+        ModalDriver driver(ModalDriver::Accept);
+
+        TForm1 form;
+
+        QCOMPARE(driver.seen(), 0);
+        QCOMPARE(form.Modems().Count(), 1);
+        const QString shown = QStringLiteral("Сохранение будет отклонено: %1 — ссылка, которую создал другой "
+                                             "пользователь, на файл, который ему не принадлежит")
+                                  .arg(QDir::toNativeSeparators(QDir::currentPath()) + QLatin1Char('/') +
+                                       kChannelFileName);
+        QCOMPARE(StatusText(form), shown);
+        SaveAction(form)->trigger();
+        QCOMPARE(driver.seen(), 1);
+        QVERIFY2(driver.texts.front().contains(QStringLiteral("link made by another user")),
+                 qPrintable(driver.texts.front()));
+        QCOMPARE(ReadBytes(target), targetBefore);
+    }
+};
+
+QTEST_MAIN(TestFolder)
+#include "tst_cnfOrvekFolder.moc"
