@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing.
 # Usage: scripts/install-deps.sh [base|gui|windows]...
-#   base    compilers, CMake, GoogleTest, Qt 6 Widgets and its test module, fonts
+#   base    compilers, CMake, GoogleTest, Qt 6 Widgets, its test module and its translations, fonts
 #   gui     a virtual X display and screenshot tools (for looking at the windows)
 #   windows mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
 #   fuzz    clang with its libFuzzer and sanitizer runtimes (make fuzz)
@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages_for() {
   case "$1" in
-    base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core" ;;
+    base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
     windows) echo "cmake make googletest mingw-w64 wine wine64 locales" ;;
     fuzz)    echo "cmake make clang libclang-rt-14-dev" ;;

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "ui/QtTranslation.h"
+
 namespace {
 
 constexpr int kFontPointSize = 8;
@@ -27,9 +29,9 @@ QFont ApplicationFont() {
 }
 
 void SetUpApplication(QApplication& app) {
-    // The display name equals every window caption that carries it, so no platform
-    // appends it to the captions a second time.
-    app.setApplicationDisplayName(ApplicationTitle());
+    // No display name: the platform would append it to every caption, and each
+    // window's caption is to reach the window system exactly as written.
+    QtTranslation::Install(app);
     app.setFont(ApplicationFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
     app.setKeyboardInputInterval(kKeyboardSearchMs);

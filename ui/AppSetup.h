@@ -11,7 +11,8 @@ QString ApplicationTitle();
 // "MS Sans Serif" 8 pt where the system has it, otherwise the system's sans at 8 pt.
 QFont ApplicationFont();
 
-// Title, font, icon and keyboard timing shared by the program and its tests.
+// Font, icon, keyboard timing and Qt's own texts in the user's language,
+// shared by the program and its tests.
 void SetUpApplication(QApplication& app);
 
 // Places a window in the middle of the screen that `reference` is on (the primary

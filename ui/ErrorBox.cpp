@@ -1,8 +1,8 @@
 #include "ui/ErrorBox.h"
 
-#include <QMessageBox>
 
 #include "ui/AppSetup.h"
+#include "ui/PlainMessageBox.h"
 
 QString ErrorBox::Text(const QString& message) {
     if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
@@ -10,6 +10,6 @@ QString ErrorBox::Text(const QString& message) {
 }
 
 void ErrorBox::Show(QWidget* parent, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), Text(message), QMessageBox::Ok, parent);
+    PlainMessageBox box(QMessageBox::Critical, ApplicationTitle(), Text(message), QMessageBox::Ok, parent);
     box.exec();
 }

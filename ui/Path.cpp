@@ -3,14 +3,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include "config/ServerFolder.h"
 #include "ui/AppSetup.h"
+#include "ui/PlainMessageBox.h"
 #include "ui_Path.h"
 
 namespace {
@@ -49,6 +51,13 @@ TfrmPath::~TfrmPath() {
 
 TfrmPath* TfrmPath::openInstance() { return openDialog; }
 
+// The browser starts at the desktop; a system without a desktop folder starts
+// it at home instead, never in whatever folder the program was started from.
+QString TfrmPath::BrowseStartFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
 void TfrmPath::cmdOkClick() {
     const FolderCheck check = ValidateServerFolder(txtPath->text().toStdString());
     txtPath->setText(QString::fromStdString(check.folder));
@@ -57,7 +66,7 @@ void TfrmPath::cmdOkClick() {
         accept();
         return;
     }
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+    PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
                     QString::fromUtf8(kNotServerFolder), QMessageBox::Ok, this);
     box.exec();
 }
@@ -73,7 +82,7 @@ void TfrmPath::cmdCancelClick() {
 
 void TfrmPath::cmdBroseClick() {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle));
+        QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
     if (!folder.isEmpty())
         txtPath->setText(QDir::toNativeSeparators(folder));
 }

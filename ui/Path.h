@@ -17,6 +17,8 @@ public:
 
     // The dialog that exists now, or nullptr: there is never more than one.
     static TfrmPath* openInstance();
+    // Where the folder browser opens.
+    static QString BrowseStartFolder();
 
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* cmdOk = nullptr;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "config/Conversions.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kArrowWidth = 16;
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
+constexpr int kPageStep = 10;
 
 bool IsEditingChord(const QKeyEvent* key) {
     return key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
@@ -69,8 +71,11 @@ void SpinEdit::SetRange(int minimum, int maximum) {
 
 QString SpinEdit::text() const { return edit_->text(); }
 
+// Shown from its first character, like the other fields, when it is longer than the field.
 void SpinEdit::setText(const QString& text) {
-    if (text != edit_->text()) edit_->setText(text);
+    if (text == edit_->text()) return;
+    edit_->setText(text);
+    edit_->setCursorPosition(0);
 }
 
 int SpinEdit::Value() const { return StrToIntDef(edit_->text().toStdString(), 0); }
@@ -92,11 +97,29 @@ bool SpinEdit::FilterKey(QKeyEvent* key) {
         StepBy(key->key() == Qt::Key_Up ? 1 : -1);
         return true;
     }
+    if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+        StepBy(key->key() == Qt::Key_PageUp ? kPageStep : -kPageStep);
+        return true;
+    }
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || IsTypedText(key)) {
         QApplication::beep();
         return true;
     }
     return IsEditingChord(key);
+}
+
+// One step per notch; a touchpad's smaller deltas add up to a notch first.
+bool SpinEdit::Wheel(QWheelEvent* wheel) {
+    if (!isEnabled()) return false;
+    wheelDelta_ += wheel->angleDelta().y();
+    const int steps = wheelDelta_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelDelta_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) StepBy(steps);
+    return true;
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event) {
+    if (!Wheel(event)) QWidget::wheelEvent(event);
 }
 
 bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
@@ -106,6 +129,7 @@ bool SpinEdit::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             if (LeavesForAnotherControl(static_cast<QFocusEvent*>(event))) ClampToRange();
             break;
+        case QEvent::Wheel: return Wheel(static_cast<QWheelEvent*>(event));
         case QEvent::MouseButtonRelease:
             // The X11 selection is pasted with the middle button.
             return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;

@@ -4,8 +4,10 @@
 
 class QLineEdit;
 class QToolButton;
+class QWheelEvent;
 
-// A number field stepped only with its arrows or the Up and Down keys. It shows
+// A number field stepped only with its arrows, the Up and Down keys (one step),
+// PageUp and PageDown (ten) and the mouse wheel (one a notch). It shows
 // any text it is given, a longer or out-of-range one too (QSpinBox cannot), and
 // reports every change of that text. Typing, Backspace, Delete, paste and cut are
 // refused; leaving it with an integer outside the range puts in the nearest bound.
@@ -37,10 +39,12 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QToolButton* MakeArrow(Qt::ArrowType arrow, int step);
     bool FilterKey(QKeyEvent* key);
+    bool Wheel(QWheelEvent* wheel);
     void ClampToRange();
 
     QLineEdit* edit_;
@@ -48,4 +52,5 @@ private:
     QToolButton* down_;
     int minimum_ = 0;
     int maximum_ = 100;
+    int wheelDelta_ = 0;
 };

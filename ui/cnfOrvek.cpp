@@ -15,7 +15,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -34,7 +33,9 @@
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
 #include "ui/Path.h"
+#include "ui/PlainMessageBox.h"
 #include "ui/PortBox.h"
+#include "ui/SaveReport.h"
 #include "ui_cnfOrvek.h"
 
 namespace {
@@ -63,6 +64,14 @@ void EnableDirectChildren(QWidget* parent, bool enabled) {
     for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->setEnabled(enabled);
     }
+}
+
+// A text the program puts in is shown from its first character, as a freshly
+// shown field is; the same text again leaves the user's cursor where it is.
+void ShowText(QLineEdit* edit, const QString& text) {
+    if (edit->text() == text) return;
+    edit->setText(text);
+    edit->setCursorPosition(0);
 }
 
 QComboBox* ComboOf(QWidget* widget) {
@@ -101,6 +110,7 @@ void TForm1::ArrangeWindow() {
     ui->centralwidget->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
     ui->StatusBar1->setFixedHeight(kStatusHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    ui->btnSave->setDefault(true);  // the look only: Enter is handled in eventFilter
     addActions({ui->actSave, ui->actExit, ui->actAbout});
     adjustSize();
     CentreOnScreen(this, this);
@@ -287,8 +297,14 @@ void TForm1::LoadConfig() {
 // what they hold, and a save would overwrite it.
 void TForm1::actSaveExecute() {
     Guarded([this] {
-        if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
-        SaveModems(modems_, FolderPath());
+        try {
+            if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
+            SaveModems(modems_, FolderPath());
+        } catch (...) {
+            ui->StatusBar1->showMessage(SaveReport::Refused());
+            throw;
+        }
+        ui->StatusBar1->showMessage(SaveReport::Saved(modems_.Count()));
         SyncListSelection();
         ShowSelected();
     });
@@ -398,13 +414,13 @@ void TForm1::ShowEntry(int pos) {
 }
 
 void TForm1::ShowIdentity(const ModemEntry& entry) {
-    ui->txtModem->setText(Q(entry.name));
+    ShowText(ui->txtModem, Q(entry.name));
     ApplyChoice(ui->cmbPort, FindPortItem(ItemTexts(ui->cmbPort), entry[fPort]));
     ApplyChoice(ui->cmbSpede, FindItemText(ItemTexts(ui->cmbSpede), entry[fBaud]));
 }
 
 void TForm1::ShowCommands(const ModemEntry& entry) {
-    for (int field = fCmdInit; field <= fCmdAnswer; ++field) CommandEdit(field)->setText(Q(entry[field]));
+    for (int field = fCmdInit; field <= fCmdAnswer; ++field) ShowText(CommandEdit(field), Q(entry[field]));
 }
 
 void TForm1::ShowSwitches(const ModemEntry& entry) {
@@ -435,7 +451,9 @@ void TForm1::ShowFlowControl(int item) {
 // the box shows nothing, the line-type box not even text typed there before.
 void TForm1::ApplyChoice(QComboBox* box, int index) {
     box->setCurrentIndex(index);
-    if (box->isEditable()) box->setEditText(index >= 0 ? box->itemText(index) : QString());
+    if (!box->isEditable()) return;
+    box->setEditText(index >= 0 ? box->itemText(index) : QString());
+    box->lineEdit()->setCursorPosition(0);
 }
 
 QLineEdit* TForm1::CommandEdit(int field) const { return commandEdits_.at(static_cast<std::size_t>(field - fCmdInit)); }
@@ -524,10 +542,12 @@ void TForm1::StoreShownChoices() {
 // The command fields, ConnectTime, RingCount and CheckLineTime of a new entry are
 // those a reader uses for a missing key; only HwFlowCtrl differs, and it is set here.
 void TForm1::SetDefaults(const QString& name, int ordinal) {
-    ui->txtModem->setText(name);
+    ShowText(ui->txtModem, name);
     ApplyChoice(ui->cmbPort, ordinal - 1 < ui->cmbPort->count() ? ordinal - 1 : -1);
     ApplyChoice(ui->cmbSpede, 0);
-    for (int field = fCmdInit; field <= fCmdAnswer; ++field) CommandEdit(field)->setText(Q(MissingOnLoadValue(field)));
+    for (int field = fCmdInit; field <= fCmdAnswer; ++field) {
+        ShowText(CommandEdit(field), Q(MissingOnLoadValue(field)));
+    }
     ui->spnTime->setText(Q(MissingOnLoadValue(fConnectTime)));
     ui->chbFix->setChecked(true);
     ui->CheckBox2->setChecked(true);
@@ -553,7 +573,7 @@ void TForm1::btnAddClick() {
 
 void TForm1::WarnPortLimit() {
     const QString text = QStringLiteral("Извините, но вы имеете только %1 COM-порта").arg(MaxPortIndex + 1);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, this);
+    PlainMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, this);
     box.exec();
 }
 
@@ -573,7 +593,7 @@ void TForm1::btnDelClick() {
 
 bool TForm1::ConfirmDelete(const QString& name) {
     const QString text = QStringLiteral("Вы действительно хотите удалить модем \"%1\" из списка?").arg(name);
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
+    PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;

@@ -114,6 +114,8 @@ private slots:
     void cancelEndsTheProgram();
     void browsePutsTheFolderInTheField_data();
     void browsePutsTheFolderInTheField();
+    void browserStartsAtTheDesktop_data();
+    void browserStartsAtTheDesktop();
 };
 
 void TestPath::initTestCase() {
@@ -459,6 +461,47 @@ void TestPath::browsePutsTheFolderInTheField() {
     AskServerFolder(nullptr);
     QCOMPARE(browserTitle, QStringLiteral("Укажите папку где у вас лежит Orvek:"));
     QCOMPARE(field, pick ? QDir::toNativeSeparators(picked) : before);
+}
+
+void TestPath::browserStartsAtTheDesktop_data() {
+    QTest::addColumn<bool>("hasDesktop");
+    QTest::newRow("desktop folder") << true;
+    QTest::newRow("no desktop folder: home") << false;
+}
+
+// Wherever the program was started, the browser opens at the user's desktop.
+void TestPath::browserStartsAtTheDesktop() {
+    QFETCH(bool, hasDesktop);
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("config")));
+    if (hasDesktop)
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+    QDir::setCurrent(folder("modemsOnly"));
+
+    QString startedAt;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmPath*>(modal);
+        if (!dialog)
+            return;
+        QTimer::singleShot(0, qApp, [&] {
+            if (auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                startedAt = browser->directory().absolutePath();
+                browser->reject();
+            }
+        });
+        QTest::mouseClick(dialog->cmdBrose, Qt::LeftButton);
+        dialog->close();
+    });
+    AskServerFolder(nullptr);
+    qputenv("HOME", oldHome);
+    oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
+
+    const QString expected = hasDesktop ? home.filePath(QStringLiteral("Desktop")) : home.path();
+    QCOMPARE(startedAt, QFileInfo(expected).absoluteFilePath());
 }
 
 QTEST_MAIN(TestPath)

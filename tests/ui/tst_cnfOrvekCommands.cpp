@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -246,6 +247,11 @@ private slots:
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
         Child<QPushButton>(*form, "btnSave")->click();
         QVERIFY(FilesAre(folder, "three-saved"));
+        // Said in the status line until the next hint takes its place.
+        QCOMPARE(StatusText(*form), QStringLiteral("Сохранено: 3 модема"));
+        QStatusTipEvent hint(QStringLiteral("Сохранить настройки"));
+        QApplication::sendEvent(Child<QPushButton>(*form, "btnSave"), &hint);
+        QCOMPARE(StatusText(*form), QStringLiteral("Сохранить настройки"));
     }
 
     void enterOnAButtonPressesThatButton() {
@@ -329,6 +335,7 @@ private slots:
         QCOMPARE(Entries(*form), edited);
         QCOMPARE(form->Modems().SelectedIndex(), 1);
         QCOMPARE(Child<QLineEdit>(*form, "txtInicel")->text(), QStringLiteral("AT&FE0^M7"));
+        QCOMPARE(StatusText(*form), QStringLiteral("Настройки не сохранены"));
     }
 
     // The status line shows the hint of the control under the mouse, or of the

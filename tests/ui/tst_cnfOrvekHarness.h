@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -154,6 +155,7 @@ public:
     int seen() const { return static_cast<int>(titles.size()); }
 
     QStringList titles;
+    QStringList windowSystemTitles;  // what the shown window handed the window system
     QStringList texts;
     QList<QMessageBox::Icon> icons;
     QList<int> buttonCounts;
@@ -177,6 +179,7 @@ private:
     }
     void Record(QWidget* modal) {
         titles << modal->windowTitle();
+        windowSystemTitles << (modal->windowHandle() ? modal->windowHandle()->title() : QString());
         const auto* box = qobject_cast<QMessageBox*>(modal);
         texts << (box ? box->text() : QString());
         icons << (box ? box->icon() : QMessageBox::NoIcon);

@@ -141,6 +141,47 @@ private slots:
         }
     }
 
+    // A name or command longer than its field is shown from its first character,
+    // whichever way the entry came to be shown.
+    void longTextsAreShownFromTheirStart_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("loaded") << "loaded";
+        QTest::newRow("selected") << "selected";
+        QTest::newRow("after a save") << "saved";
+    }
+    void longTextsAreShownFromTheirStart() {
+        QFETCH(QString, how);
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        const QString tail = QString(60, QLatin1Char('9'));
+        QString modems;
+        for (const QString& name : {QStringLiteral("Первый"), QStringLiteral("Второй")}) {
+            modems += QStringLiteral("[%1 модем с очень длинным названием %2]\nPort=1\nConnectTime=1%2\n").arg(name, tail);
+            for (const char* key : {"CmdInit", "CmdHangUp", "CmdLeasedLine", "CmdNoDialTone", "CmdDialPrefix",
+                                    "CmdCheckDialTone", "CmdDialSufix", "CmdAnswer"}) {
+                modems += QStringLiteral("%1=AT%2%3^M\n").arg(QString::fromLatin1(key), name.left(1), tail);
+            }
+        }
+        folder.Write("Modems.ini", modems);
+        folder.Write("OrvekS.ini", QStringLiteral("[Channels\\Com1]\nModem=Первый модем с очень длинным названием %1\n"
+                                                  "[Channels\\Com2]\nModem=Второй модем с очень длинным названием %1\n")
+                                       .arg(tail));
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        QCOMPARE(form.Modems().Count(), 2);
+        if (how == QLatin1String("selected")) ClickRow(form, 1);
+        if (how == QLatin1String("saved")) {
+            ClickRow(form, 1);
+            Child<QLineEdit>(form, "txtInicel")->setFocus();
+            QTest::keyClick(Child<QLineEdit>(form, "txtInicel"), Qt::Key_Return);  // saves, then shows the first
+            QCOMPARE(form.Modems().SelectedIndex(), 0);
+        }
+        for (QLineEdit* edit : form.findChild<QWidget*>("Panel1")->findChildren<QLineEdit*>()) {
+            if (edit->text().size() < tail.size()) continue;  // the boxes' short texts
+            QVERIFY2(edit->cursorPosition() == 0, qPrintable(edit->objectName() + " " + edit->text()));
+        }
+    }
+
     // Each row stores one key in the second entry and selects it after the first,
     // whose fields all have their defaults: what the form shows, and what the
     // binding then leaves stored.

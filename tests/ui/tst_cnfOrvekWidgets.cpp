@@ -8,10 +8,12 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "tst_cnfOrvekHarness.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
+#include "ui/SaveReport.h"
 #include "ui/SpinEdit.h"
 #include "ui/WaitCursor.h"
 
@@ -109,6 +111,49 @@ private slots:
             }
             QCOMPARE(w.spin->text(), result);
         }
+    }
+
+    // The long way from 60 to 200 without holding an arrow for 14 seconds.
+    void spinEditStepsByPagesAndTheWheel_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("PageUp") << "60" << "PageUp" << "70";
+        QTest::newRow("PageDown") << "60" << "PageDown" << "50";
+        QTest::newRow("PageUp near the maximum") << "250" << "PageUp" << "255";
+        QTest::newRow("PageDown near the minimum") << "4" << "PageDown" << "0";
+        QTest::newRow("PageUp from no integer") << "abc" << "PageUp" << "10";
+        QTest::newRow("wheel up a notch") << "60" << "wheel 120" << "61";
+        QTest::newRow("wheel down three notches") << "60" << "wheel -360" << "57";
+        QTest::newRow("wheel at the maximum") << "255" << "wheel 120" << "255";
+        QTest::newRow("half a notch does nothing yet") << "60" << "wheel 60" << "60";
+        QTest::newRow("two halves make a notch") << "60" << "wheel 60 60" << "61";
+    }
+    void spinEditStepsByPagesAndTheWheel() {
+        QFETCH(QString, start);
+        QFETCH(QString, input);
+        QFETCH(QString, result);
+        SpinWindow w;
+        QVERIFY(ShowActive(&w.window));
+        w.spin->setText(start);
+        w.spin->setFocus();
+        QStringList words = input.split(QLatin1Char(' '));
+        if (words.front() == QLatin1String("PageUp") || words.front() == QLatin1String("PageDown")) {
+            QTest::keyClick(w.spin->Edit(), words.front() == QLatin1String("PageUp") ? Qt::Key_PageUp : Qt::Key_PageDown);
+        }
+        for (int i = 1; i < words.size() && words.front() == QLatin1String("wheel"); ++i) {
+            const QPointF at = w.spin->Edit()->rect().center();
+            QWheelEvent wheel(at, w.spin->Edit()->mapToGlobal(at), QPoint(), QPoint(0, words[i].toInt()),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.spin->Edit(), &wheel);
+        }
+        QCOMPARE(w.spin->text(), result);
+    }
+
+    void spinEditShowsALongTextFromItsStart() {
+        SpinWindow w;
+        w.spin->setText(QStringLiteral("1234567890123456789012345678901234567890"));
+        QCOMPARE(w.spin->Edit()->cursorPosition(), 0);
     }
 
     void spinEditArrowsRepeatAfter400ThenEvery100Ms() {
@@ -225,6 +270,33 @@ private slots:
         QCOMPARE(driver.buttonCounts.front(), 1);
     }
 
+    void saveReportCountsModemsAsRussianDoes_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0 << "Сохранено: 0 модемов";
+        QTest::newRow("1") << 1 << "Сохранено: 1 модем";
+        QTest::newRow("2") << 2 << "Сохранено: 2 модема";
+        QTest::newRow("3") << 3 << "Сохранено: 3 модема";
+        QTest::newRow("4") << 4 << "Сохранено: 4 модема";
+        QTest::newRow("5") << 5 << "Сохранено: 5 модемов";
+        QTest::newRow("11") << 11 << "Сохранено: 11 модемов";
+        QTest::newRow("12") << 12 << "Сохранено: 12 модемов";
+        QTest::newRow("14") << 14 << "Сохранено: 14 модемов";
+        QTest::newRow("20") << 20 << "Сохранено: 20 модемов";
+        QTest::newRow("21") << 21 << "Сохранено: 21 модем";
+        QTest::newRow("22") << 22 << "Сохранено: 22 модема";
+        QTest::newRow("25") << 25 << "Сохранено: 25 модемов";
+        QTest::newRow("32") << 32 << "Сохранено: 32 модема";
+        QTest::newRow("101") << 101 << "Сохранено: 101 модем";
+        QTest::newRow("111") << 111 << "Сохранено: 111 модемов";
+        QTest::newRow("112") << 112 << "Сохранено: 112 модемов";
+    }
+    void saveReportCountsModemsAsRussianDoes() {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(SaveReport::Saved(count), text);
+    }
+
     void waitCursorNestsAndOnlyTheOutermostPairCounts() {
         QVERIFY(!QGuiApplication::overrideCursor());
         {
@@ -245,7 +317,6 @@ private slots:
 
     void applicationUsesTheTitleAndAnEightPointFont() {
         QCOMPARE(ApplicationTitle(), QStringLiteral("Настройка Orvek Win"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), ApplicationTitle());
         const QFont font = ApplicationFont();
         QCOMPARE(font.pointSize(), 8);
         const bool hasDesignFont = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
