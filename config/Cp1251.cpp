@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "config/IniUtf8.h"
+#include "config/Utf8.h"
 
 // Our own table rather than iconv or ICU: glibc's iconv rejects the byte 0x98, which
 // the code page leaves undefined, so a file holding it could not be read back
@@ -95,7 +95,7 @@ constexpr std::array<unsigned char, 256> kCasePartnerTable = MakeCasePartner();
 
 std::string Decode(std::string_view bytes) {
     // ASCII is the same in both, so it is copied a run at a time.
-    if (ini_utf8::IsAscii(bytes)) return std::string(bytes);
+    if (utf8::IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() * 2);
     std::size_t pos = 0;
@@ -104,29 +104,24 @@ std::string Decode(std::string_view bytes) {
         while (run < bytes.size() && static_cast<unsigned char>(bytes[run]) < 0x80) ++run;
         out.append(bytes.substr(pos, run - pos));
         if (run == bytes.size()) break;
-        ini_utf8::Append(out, kHigh[static_cast<unsigned char>(bytes[run]) - 0x80]);
+        utf8::Append(out, kHigh[static_cast<unsigned char>(bytes[run]) - 0x80]);
         pos = run + 1;
     }
     return out;
 }
 
-bool EncodeTo(std::string_view utf8, std::string& out) {
-    out.clear();
+std::optional<std::string> Encode(std::string_view utf8) {
+    if (utf8::IsAscii(utf8)) return std::string(utf8);
+    std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto c = ini_utf8::Next(utf8, pos);
-        if (!c) return false;
+        const auto c = utf8::Next(utf8, pos);
+        if (!c) return std::nullopt;
         const auto b = ByteOf(*c);
-        if (!b) return false;
+        if (!b) return std::nullopt;
         out += static_cast<char>(*b);
     }
-    return true;
-}
-
-std::optional<std::string> Encode(std::string_view utf8) {
-    std::string out;
-    if (!EncodeTo(utf8, out)) return std::nullopt;
     return out;
 }
 

@@ -11,9 +11,6 @@ namespace cp1251 {
 std::string Decode(std::string_view bytes);
 // Empty when the text is not valid UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Encode(std::string_view utf8);
-// The same into `out`, reusing its room; false (and `out` unspecified) when Encode
-// would give nothing.
-bool EncodeTo(std::string_view utf8, std::string& out);
 bool HasForm(std::string_view utf8);
 // A name as Windows compares names: in the code page, every capital folded to its
 // small letter. Empty when the text has no form in the code page.

@@ -1,33 +1,5 @@
-// The INI layer's rules beyond the syntax (which IniDocument.cpp states):
-//
-// 1. Files are bytes in Windows-1251, our strings UTF-8; cp1251 converts with its
-//    own table, so every byte value survives a read and a write back.
-// 2. A section name, key or value holding CR, LF or NUL, or text with no
-//    Windows-1251 form, is refused with an IniError naming the file, section and key;
-//    the file never sees any of that write. So is a key holding '=' or starting with
-//    '[': written, it would read back as another key or as a new section.
-// 3. Section and key names given to us are trimmed of blanks, as names in the file are.
-// 4. Names and values are read whole, however long, and every section is listed.
-// 5. The file is parsed again only when its size, time stamps or identity changed,
-//    so a group of reads parses it once and still sees what other programs write.
-//    ReadSections, which opens every group of reads, always looks at the file; a
-//    ReadString or WriteString looks again once the clock has moved on (a
-//    millisecond or one system tick). A stat for each of the thousands of reads of a
-//    load would cost more than the reading itself, and the file's time stamps are no
-//    finer than a tick anyway.
-// 6. WriteString edits our parsed view and logs the write. UpdateFile always reads
-//    the file afresh, replays the log on it when it changed, and replaces it atomically
-//    (see ini_platform::ReplaceContents) unless not a byte changed. Another
-//    program's edit made before the flush is therefore kept.
-// 7. A refused flush raises IniError("Unable to write to <path>") and leaves the
-//    file as it was; the log is kept for a later UpdateFile.
-// 8. A flush replaces only what it read: when the file changed between its read and
-//    the replacement, or when the read lacks a section seen in the file before (the
-//    other program has cut the file and not yet written the rest), it pauses and
-//    starts again, a few times, then refuses.
 #include "config/IniFile.h"
 
-#include <cstdint>
 #include <chrono>
 #include <optional>
 #include <system_error>
@@ -37,7 +9,7 @@
 #include "config/Cp1251.h"
 #include "config/IniDocument.h"
 #include "config/IniSyntax.h"
-#include "config/IniUtf8.h"
+#include "config/Utf8.h"
 #include "config/platform/FileOps.h"
 
 namespace fs = std::filesystem;
@@ -63,13 +35,13 @@ std::string Printable(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        const auto c = ini_utf8::Next(text, pos);
+        const auto c = utf8::Next(text, pos);
         if (c == U'\r') {
             out += "\\r";
         } else if (c == U'\n') {
             out += "\\n";
         } else if (c && *c >= 0x20) {
-            ini_utf8::Append(out, *c);
+            utf8::Append(out, *c);
         } else {
             out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
             if (!c) ++pos;
@@ -78,32 +50,25 @@ std::string Printable(std::string_view text) {
     return out;
 }
 
-// A name converted for a read, kept for the next: a group of reads asks for one
-// section many times over.
-struct SpelledName {
-    std::string utf8;
-    std::string bytes;  // its Windows-1251 form
-    bool valid = false;
-};
-
-bool Converted(std::string_view text, SpelledName& memo, std::string_view& bytes) {
-    if (!memo.valid || memo.utf8 != text) {
-        memo.utf8.assign(text);
-        memo.valid = cp1251::EncodeTo(text, memo.bytes);
-        if (!memo.valid) return false;
+// A name as the file spells it. ASCII, which most names are, is spelled alike and
+// needs no copy; a load reads thousands of names.
+struct InCodePage {
+    explicit InCodePage(std::string_view utf8) {
+        if (utf8::IsAscii(utf8)) {
+            bytes = utf8;
+        } else if ((converted = cp1251::Encode(utf8))) {
+            bytes = *converted;
+        } else {
+            valid = false;
+        }
     }
-    bytes = memo.bytes;
-    return true;
-}
+    InCodePage(const InCodePage&) = delete;
+    InCodePage& operator=(const InCodePage&) = delete;
 
-// The name as the file would spell it, into `bytes`; false when the code page cannot
-// hold it. ASCII is spelled alike, the rest goes through `memo`. (Not an optional:
-// reads are so many that its trip through memory shows.)
-inline bool InCodePage(std::string_view text, SpelledName& memo, std::string_view& bytes) {
-    if (!ini_utf8::IsAscii(text)) return Converted(text, memo, bytes);
-    bytes = text;
-    return true;
-}
+    std::optional<std::string> converted;
+    std::string_view bytes;
+    bool valid = true;
+};
 
 // A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
 // functions; a line of ours, in single bytes, written into it would corrupt it.
@@ -122,18 +87,14 @@ bool HasLineBreakOrNul(std::string_view text) {
 
 struct IniFile::Impl {
     fs::path file;
-    // The file as we last read or wrote it is document.Base(); the document holds
-    // the pending writes on top of it.
+    bool loaded = false;
+    // The file as last read or written: its status, whether it existed, its bytes.
     ini_platform::FileStatus status;
     bool diskExists = false;
-    bool loaded = false;
-    std::int64_t lookedAt = 0;
+    std::string disk;
+    // The file with the pending writes.
     IniDocument document;
     std::vector<PendingWrite> pending;
-    // The names last converted for a read, so that a read allocates nothing for them
-    // and converts a name once for a run of reads of it.
-    SpelledName sectionScratch;
-    SpelledName keyScratch;
     // Why the file could not be read at the last look; empty when it was read.
     std::string readError;
     // Every section name a read has found in the file (as bytes), so that a flush can
@@ -142,13 +103,11 @@ struct IniFile::Impl {
 
     explicit Impl(fs::path f) : file(std::move(f)) {}
 
-    void Refresh(bool always);
-    // Refresh(false), inline for the many reads that find the clock where it was.
-    void RefreshIfTicked() {
-        const std::int64_t now = ini_platform::MonotonicMilliseconds();
-        if (!loaded || now != lookedAt) Look(now);
+    void Load() {
+        if (!loaded) Read();
     }
-    void Look(std::int64_t now);
+    // Reads the file unless it is as last read.
+    void Read();
     void Take(ini_platform::FileContents contents);
     [[noreturn]] void Refuse(std::string_view section, std::string_view key,
                              std::string_view reason) const;
@@ -183,15 +142,7 @@ void IniFile::Impl::NoteSections() {
     for (std::size_t n = 0; n < document.SectionCount(); ++n) seenSections.emplace(document.SectionName(n));
 }
 
-void IniFile::Impl::Refresh(bool always) {
-    const std::int64_t now = ini_platform::MonotonicMilliseconds();
-    if (loaded && !always && now == lookedAt) return;
-    Look(now);
-}
-
-void IniFile::Impl::Look(std::int64_t now) {
-    lookedAt = now;
-    // The first look reads at once: ReadWhole gives the status with the bytes.
+void IniFile::Impl::Read() {
     if (loaded && ini_platform::StatusOf(file) == status) return;
     ini_platform::FileContents contents;
     try {
@@ -208,13 +159,12 @@ void IniFile::Impl::Look(std::int64_t now) {
 }
 
 void IniFile::Impl::Take(ini_platform::FileContents contents) {
-    const bool same =
-        loaded && contents.status.exists == diskExists && contents.bytes == document.Base();
     status = contents.status;
     readError.clear();
-    if (same) return;
+    if (loaded && contents.status.exists == diskExists && contents.bytes == disk) return;
     diskExists = contents.status.exists;
-    document = IniDocument(std::move(contents.bytes));
+    disk = std::move(contents.bytes);
+    document = IniDocument(disk);
     NoteSections();
     for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
     loaded = true;
@@ -259,41 +209,31 @@ IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 const fs::path& IniFile::FileName() const { return impl_->file; }
 
 std::vector<std::string> IniFile::ReadSections() const {
-    impl_->Refresh(true);
+    impl_->Read();
     const IniDocument& document = impl_->document;
     std::vector<std::string> names;
     names.reserve(document.SectionCount());
     for (std::size_t n = 0; n < document.SectionCount(); ++n) {
         const std::string_view name = document.SectionName(n);
-        // The Windows functions list none: "" is the part before the first header.
-        if (name.empty()) continue;
-        // Most names are ASCII, which is the same in both: made in place.
-        if (ini_utf8::IsAscii(name)) {
-            names.emplace_back(name);
-        } else {
-            names.push_back(cp1251::Decode(name));
-        }
+        if (!name.empty()) names.push_back(cp1251::Decode(name));
     }
     return names;
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    Impl& d = *impl_;
-    std::string_view sectionBytes, keyBytes, value;
+    const InCodePage sectionBytes(ini_syntax::Trim(section));
+    const InCodePage keyBytes(ini_syntax::Trim(key));
     // A name the code page cannot hold is in no file.
-    if (!InCodePage(ini_syntax::Trim(section), d.sectionScratch, sectionBytes) ||
-        !InCodePage(ini_syntax::Trim(key), d.keyScratch, keyBytes)) {
-        return std::string(defaultValue);
-    }
-    d.RefreshIfTicked();
-    return d.document.Find(sectionBytes, keyBytes, value) ? cp1251::Decode(value)
-                                                          : std::string(defaultValue);
+    if (!sectionBytes.valid || !keyBytes.valid) return std::string(defaultValue);
+    impl_->Load();
+    const std::optional<std::string_view> value = impl_->document.Find(sectionBytes.bytes, keyBytes.bytes);
+    return value ? cp1251::Decode(*value) : std::string(defaultValue);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     PendingWrite w = impl_->Prepare(section, key, value);
-    impl_->Refresh(false);
+    impl_->Load();
     impl_->document.Set(w.section, w.key, w.value);
     impl_->pending.push_back(std::move(w));
 }
@@ -318,12 +258,12 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
         if (lastAttempt) Unwritable("the file is being changed by another program");
         return false;
     }
-    std::string bytes = document.Serialise();
-    if (diskExists && bytes == document.Base()) {
+    const std::string& bytes = document.Bytes();
+    if (diskExists && bytes == disk) {
         pending.clear();
         return true;
     }
-    if (IsUtf16(document.Base())) Unwritable();
+    if (IsUtf16(disk)) Unwritable();
     try {
         ini_platform::ReplaceContents(file, bytes, status);
     } catch (const ini_platform::ChangedMeanwhile&) {
@@ -334,7 +274,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
-    document.Rebase(std::move(bytes));
+    disk = bytes;
     NoteSections();
     pending.clear();
     diskExists = true;
@@ -344,11 +284,11 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
 
 void IniFile::CheckReadable() const {
     Impl& d = *impl_;
-    d.Refresh(true);
+    d.Read();
     if (!d.readError.empty()) {
         throw IniError("Unable to read " + PathText(d.file) + ": " + d.readError);
     }
-    if (IsUtf16(d.document.Base())) {
+    if (IsUtf16(d.disk)) {
         throw IniError("Unable to read " + PathText(d.file) +
                        ": the file is UTF-16 text, which this program does not write");
     }
@@ -356,8 +296,8 @@ void IniFile::CheckReadable() const {
 
 void IniFile::CheckWritable() const {
     Impl& d = *impl_;
-    d.Refresh(true);
-    if (!d.readError.empty() || IsUtf16(d.document.Base())) d.Unwritable();
+    d.Read();
+    if (!d.readError.empty() || IsUtf16(d.disk)) d.Unwritable();
     try {
         ini_platform::CheckReplaceable(d.file);
     } catch (const ini_platform::ForeignLink& e) {

@@ -7,14 +7,67 @@
 
 #include "config/IniError.h"
 
-// An INI file read and written with the semantics of the Windows private-profile
-// functions, keeping every line it does not write byte-identical. The file's rules
-// are stated at the top of IniFile.cpp, its syntax at the top of IniDocument.cpp.
+// An INI file read and written as the Windows private-profile functions read and
+// write it, keeping every line it does not write byte for byte. All of its rules:
 //
-// Reads see the file as it is on disk now. WriteString changes this object's view at
-// once; UpdateFile puts the pending writes on disk, atomically, on top of whatever
-// the file holds by then. When UpdateFile fails the pending writes are kept, so a
-// later UpdateFile can still write them; the destructor writes nothing.
+// Lines and sections, on the file's bytes
+// - A line ends in LF, CRLF or a lone CR; the last line may have no ending. Every
+//   line keeps its own ending. Lines we add end like the file's first line that has
+//   an ending, or in CRLF when none has.
+// - Blanks are space, tab, vertical tab, form feed and ^Z.
+// - A header is a line whose first non-blank character is '[' and that has a ']'
+//   after it. The section name runs to the last ']' on the line, trimmed of blanks.
+//   The section holds the lines up to the next header. A line that opens with '['
+//   but has no ']' is a key line like any other.
+// - The lines above the first header are read as the section named "" (so a header
+//   "[]" names a section that nothing can reach). ReadSections lists no section with
+//   an empty name.
+// - Inside a section a blank line is nothing. Any other line is a key: the text up
+//   to its first '=' (the whole line when there is no '='), trimmed. After the '='
+//   comes the value, trimmed; a value of two or more characters between double
+//   quotes, or between single quotes, loses them. A key with no '=' has no value:
+//   reading it gives the default, and it still hides a later line of the same key.
+// - There are no comments: ";Port=3" is the key ";Port".
+// - Names compare without case, Cyrillic included (cp1251::FoldByte). The first
+//   section of a name is the only one read or written, and within it the first key.
+//
+// Edits
+// - A key's line is rewritten as key (as the file spells it) '=' value, with the
+//   line's ending, unless the value already reads so. A new key follows the last
+//   non-blank line of its section; a new section goes at the file's end, after a line
+//   break if the file lacks a final one. Nothing else changes a byte.
+//
+// Text
+// - Files are bytes in Windows-1251, our strings UTF-8; cp1251 converts with its own
+//   table, so every byte value survives a read and a write back.
+// - Section and key names given to us are trimmed of blanks, as names in the file are.
+// - A section name, key or value holding CR, LF or NUL, or text with no Windows-1251
+//   form, is refused with an IniError naming the file, section and key; so is an
+//   empty section name, and a key holding '=' or starting with '[' (written, it
+//   would read back as another key or as a new section). The file never sees any
+//   of a refused write.
+// - Names and values are read whole, however long, and every section is listed.
+//
+// Reading and writing
+// - The file is read at the first read or write. ReadSections, which opens every
+//   group of reads, reads it again when its size, time stamps or identity changed;
+//   ReadString and WriteString work on what was read, with this object's writes on
+//   top.
+// - WriteString changes this object's view at once and keeps the write. UpdateFile
+//   reads the file afresh, replays the kept writes on it when it changed, and
+//   replaces it atomically (see ini_platform::ReplaceContents) unless not a byte
+//   changed, so another program's edit made before the flush is kept. A file that
+//   opens with a UTF-16 byte-order mark is never written: a line of single bytes
+//   would corrupt it.
+// - UpdateFile replaces only what it read: when the file changed between its read
+//   and the replacement, or when the read lacks a section seen in the file before
+//   (the other program has cut the file and not yet written the rest), it pauses
+//   and starts again, a few times, then refuses.
+// - When UpdateFile fails it raises IniError("Unable to write to <file>..."), the
+//   file is as it was and the writes are kept for a later UpdateFile. The
+//   destructor writes nothing.
+// - One object is used by one thread at a time: it has no locks, and even its const
+//   reads may read the file again and replace what the object holds.
 class IniFile {
 public:
     explicit IniFile(std::filesystem::path file);
@@ -31,13 +84,11 @@ public:
     std::vector<std::string> ReadSections() const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
-    // Throws IniError, and changes nothing, for text the file cannot hold and for an
-    // empty section name.
+    // Throws IniError, and changes nothing, for a write the rules above refuse.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
-    // Throws IniError("Unable to write to <file>") when the system refuses the write;
-    // the file is then as it was. Refuses too, writing nothing, when the file keeps
-    // changing under the flush, or lacks sections this object saw in it before: another
-    // program is then in the middle of writing it.
+    // Refuses, writing nothing, when the system refuses the write, when the file
+    // keeps changing under the flush, or lacks sections this object saw in it before:
+    // another program is then in the middle of writing it.
     void UpdateFile();
 
     // Throws IniError naming the file and the reason when the file exists but could

@@ -8,7 +8,7 @@
 #include "config/Cp1251.h"
 #include "config/IniError.h"
 #include "config/IniSyntax.h"
-#include "config/IniUtf8.h"
+#include "config/Utf8.h"
 #include "config/ModemEntry.h"
 
 namespace {
@@ -39,7 +39,7 @@ constexpr std::array<std::string_view, kModemFieldCount> kFieldCaptions = {
 std::string Printable(std::string_view text) {
     std::string out;
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> c = ini_utf8::Next(text, pos);
+        const std::optional<char32_t> c = utf8::Next(text, pos);
         if (!c) {
             out += '?';
             ++pos;
@@ -54,7 +54,7 @@ std::string Printable(std::string_view text) {
             out += "0123456789ABCDEF"[*c >> 4];
             out += "0123456789ABCDEF"[*c & 15];
         } else {
-            ini_utf8::Append(out, *c);
+            utf8::Append(out, *c);
         }
     }
     return out;
@@ -64,7 +64,7 @@ std::string Printable(std::string_view text) {
 std::optional<std::string> EncodingProblem(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t start = pos;
-        const std::optional<char32_t> c = ini_utf8::Next(text, pos);
+        const std::optional<char32_t> c = utf8::Next(text, pos);
         if (!c) return "текст содержит байты, которые не являются текстом UTF-8";
         if (*c == U'\r' || *c == U'\n' || *c == U'\0') return "перевод строки и символ NUL в файле настроек недопустимы";
         const std::string_view character = text.substr(start, pos - start);

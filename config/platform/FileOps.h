@@ -4,9 +4,6 @@
 #include <string>
 #include <stdexcept>
 #include <string_view>
-#ifndef _WIN32
-#include <time.h>
-#endif
 
 // The few file operations the INI layer needs from the system. Failures are
 // std::system_error; the INI layer turns them into the message the user sees.
@@ -29,24 +26,6 @@ struct FileContents {
     FileStatus status;  // taken before the bytes were read
     std::string bytes;
 };
-
-// A clock that never goes back, in milliseconds; cheap to read, and as coarse as
-// the system's tick.
-#ifdef _WIN32
-std::int64_t MonotonicMilliseconds();
-#else
-// Inline: a load reads it once for every key it reads.
-inline std::int64_t MonotonicMilliseconds() {
-#ifdef CLOCK_MONOTONIC_COARSE
-    constexpr clockid_t kClock = CLOCK_MONOTONIC_COARSE;  // no more than a memory read
-#else
-    constexpr clockid_t kClock = CLOCK_MONOTONIC;
-#endif
-    struct timespec now {};
-    ::clock_gettime(kClock, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-#endif
 
 // Follows symbolic links; `exists` is false when there is nothing to stat.
 FileStatus StatusOf(const std::filesystem::path& file);

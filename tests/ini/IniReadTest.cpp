@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
-#include "config/platform/FileOps.h"
 
 namespace {
 
@@ -191,19 +188,6 @@ TEST(IniFileRead, ListingTheSectionsSeesAnotherProgramsEditAtOnce) {
     std::filesystem::remove(dir / "f.ini");
     EXPECT_TRUE(ini.ReadSections().empty());
     EXPECT_EQ(ini.ReadString("S", "K", kDefault), kDefault);
-}
-
-TEST(IniFileRead, ReadingAKeySeesAnotherProgramsEditOnceTheClockMovesOn) {
-    TempDir dir;
-    WriteBytes(dir / "f.ini", "[S]\r\nK=1\r\n");
-    const IniFile ini(dir / "f.ini");
-    ASSERT_EQ(ini.ReadString("S", "K", kDefault), "1");
-    WriteBytes(dir / "f.ini", "[S]\r\nK=2\r\n");
-    const std::int64_t start = ini_platform::MonotonicMilliseconds();
-    while (ini_platform::MonotonicMilliseconds() == start) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(ini.ReadString("S", "K", kDefault), "2");
 }
 
 }  // namespace

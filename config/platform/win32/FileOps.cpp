@@ -209,8 +209,6 @@ void WriteTemp(HANDLE h, std::string_view bytes) {
 
 }  // namespace
 
-std::int64_t MonotonicMilliseconds() { return static_cast<std::int64_t>(GetTickCount64()); }
-
 FileStatus StatusOf(const fs::path& file) {
     Win32Handle h(OpenForReading(file));
     BY_HANDLE_FILE_INFORMATION info{};

@@ -1,14 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Strict UTF-8 stepping shared by the code-page conversion and the messages of the
-// INI layer. Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-namespace ini_utf8 {
+// Strict UTF-8 stepping, for the code-page conversion and for messages that show
+// the text they quote. Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+namespace utf8 {
 
 // Decodes the character at `pos` and advances `pos` past it; empty (and `pos`
 // unchanged) when the bytes there are not a well-formed character.
@@ -44,28 +43,11 @@ inline std::optional<char32_t> Next(std::string_view text, std::size_t& pos) {
     return value;
 }
 
-// Whether every byte is below 0x80, eight bytes a step. What is left over is read
-// as two overlapping pieces rather than byte by byte: names are short, and a loop
-// of a varying few steps costs a mispredicted branch at its end.
 inline bool IsAscii(std::string_view text) {
-    const char* p = text.data();
-    const std::size_t n = text.size();
-    const auto load = [](const char* at, auto word) {
-        std::memcpy(&word, at, sizeof word);
-        return static_cast<std::uint64_t>(word);
-    };
-    std::uint64_t bits = 0;
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8) bits |= load(p + i, std::uint64_t{});
-        bits |= load(p + n - 8, std::uint64_t{});
-    } else if (n >= 4) {
-        bits = load(p, std::uint32_t{}) | load(p + n - 4, std::uint32_t{});
-    } else if (n >= 2) {
-        bits = load(p, std::uint16_t{}) | load(p + n - 2, std::uint16_t{});
-    } else if (n == 1) {
-        bits = static_cast<unsigned char>(p[0]);
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
-    return (bits & 0x8080808080808080ull) == 0;
+    return true;
 }
 
 inline void Append(std::string& out, char32_t c) {
@@ -86,4 +68,4 @@ inline void Append(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace ini_utf8
+}  // namespace utf8
