@@ -1,12 +1,14 @@
 // Measures loading and saving on a large server folder against the plain cost
-// of reading and replacing the same files, and how loading grows with the
-// channel file. Prints the figures; the last line sums them up.
+// of reading and replacing the same files, how loading grows with the channel
+// file, and what a save costs on a very large channel file. Prints the figures;
+// the last line sums them up.
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,9 +29,14 @@ namespace {
 
 constexpr int kBoundModems = 32;
 constexpr int kUnboundModems = 500;
-constexpr int kOtherSections = 5000;
-constexpr int kLoadRepetitions = 15;
+// The channel file's other sections: the load is measured on the first size, its
+// growth over all of them (three doublings).
+constexpr int kOtherSections[] = {5000, 2500, 10000, 20000};
+// About 10 MB of channel file.
+constexpr int kHugeOtherSections = 125000;
+constexpr int kLoadRounds = 15;
 constexpr int kSaveRepetitions = 9;
+constexpr int kHugeSaveRepetitions = 3;
 
 volatile std::size_t g_sink = 0;  // keeps the measured work from being optimised away
 
@@ -39,21 +46,52 @@ std::string Bytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+double KB(const fs::path& file) { return static_cast<double>(fs::file_size(file)) / 1024.0; }
+
 ModemList Loaded(const fs::path& folder) {
     ModemList list;
     LoadModems(list, folder);
     return list;
 }
 
-double LoadMs(const fs::path& folder) {
-    Loaded(folder);  // warm the cache as the measured runs will find it
-    return MedianMs(kLoadRepetitions, [&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folder).Count()); });
+struct LoadTimes {
+    double floorMs;    // reading and splitting both files
+    double getlineMs;  // the same with a string per line, for scale
+    double loadMs;
+};
+
+// Every round measures the floor and the load of every folder one after the
+// other, so that all of them meet the machine in the same mood.
+std::vector<LoadTimes> MeasureLoads(const std::vector<std::unique_ptr<BigFolder>>& folders) {
+    std::vector<std::vector<double>> floors(folders.size()), getlines(folders.size()), loads(folders.size());
+    for (const auto& folder : folders) Loaded(folder->Path());  // warm the cache as the rounds will find it
+    for (int round = 0; round < kLoadRounds; ++round) {
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            const fs::path modems = ModemFilePath(folders[i]->Path()), channels = ChannelFilePath(folders[i]->Path());
+            floors[i].push_back(
+                ElapsedMs([&] { g_sink = g_sink + ReadAndSplitLines(modems) + ReadAndSplitLines(channels); }));
+            loads[i].push_back(ElapsedMs([&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folders[i]->Path()).Count()); }));
+            getlines[i].push_back(
+                ElapsedMs([&] { g_sink = g_sink + ReadLinesAsStrings(modems) + ReadLinesAsStrings(channels); }));
+        }
+    }
+    std::vector<LoadTimes> times;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        times.push_back({Median(floors[i]), Median(getlines[i]), Median(loads[i])});
+    }
+    return times;
 }
 
-template <class Read>
-double BothFilesMs(const fs::path& folder, Read read) {
-    const fs::path modems = ModemFilePath(folder), channels = ChannelFilePath(folder);
-    return MedianMs(kLoadRepetitions, [&] { g_sink = g_sink + read(modems) + read(channels); });
+// The least-squares slope of log(time) over log(size): 1 for time that grows as
+// the file does.
+double GrowthExponent(const std::vector<double>& sizes, const std::vector<double>& times) {
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const auto n = static_cast<double>(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const double x = std::log(sizes[i]), y = std::log(times[i]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
 struct SaveTimes {
@@ -64,12 +102,12 @@ struct SaveTimes {
 // Saves and plain rewrites take turns, so that both meet the disk in the same
 // mood. Every save changes one modem-file and one channel-file value of every
 // entry, so that it really rewrites both files once per entry.
-SaveTimes MeasureSave(const fs::path& folder) {
+SaveTimes MeasureSave(const fs::path& folder, int repetitions) {
     const fs::path modems = ModemFilePath(folder), channels = ChannelFilePath(folder);
     const std::string modemBytes = Bytes(modems), channelBytes = Bytes(channels);
     ModemList list = Loaded(folder);
     std::vector<double> saves, rewrites;
-    for (int round = 1; round <= kSaveRepetitions; ++round) {
+    for (int round = 1; round <= repetitions; ++round) {
         rewrites.push_back(ElapsedMs([&] {
             for (int i = 0; i < list.Count(); ++i) {
                 AtomicRewrite(modems, modemBytes);
@@ -86,36 +124,50 @@ SaveTimes MeasureSave(const fs::path& folder) {
 }
 
 int Run() {
-    BigFolder folder(kBoundModems, kUnboundModems, kOtherSections);
-    BigFolder doubled(kBoundModems, kUnboundModems, 2 * kOtherSections);
-    std::printf("Modems.ini %.0f KB, OrvekS.ini %.0f KB (%d other sections), %.0f KB (%d)\n",
-                static_cast<double>(fs::file_size(ModemFilePath(folder.Path()))) / 1024.0,
-                static_cast<double>(fs::file_size(ChannelFilePath(folder.Path()))) / 1024.0, kOtherSections,
-                static_cast<double>(fs::file_size(ChannelFilePath(doubled.Path()))) / 1024.0, 2 * kOtherSections);
-
-    const int shown = Loaded(folder.Path()).Count();
-    if (shown != kBoundModems || Loaded(doubled.Path()).Count() != kBoundModems) {
-        std::fprintf(stderr, "load found %d modems, expected %d\n", shown, kBoundModems);
-        return 1;
+    std::vector<std::unique_ptr<BigFolder>> folders;
+    for (const int others : kOtherSections) {
+        folders.push_back(std::make_unique<BigFolder>(kBoundModems, kUnboundModems, others));
+        if (Loaded(folders.back()->Path()).Count() != kBoundModems) {
+            std::fprintf(stderr, "load with %d other sections did not find %d modems\n", others, kBoundModems);
+            return 1;
+        }
     }
+    const fs::path main = folders.front()->Path();
+    std::printf("Modems.ini %.0f KB, OrvekS.ini %.0f KB (%d other sections)\n", KB(ModemFilePath(main)),
+                KB(ChannelFilePath(main)), kOtherSections[0]);
 
-    const double floorMs = BothFilesMs(folder.Path(), ReadAndSplitLines);
-    const double getlineMs = BothFilesMs(folder.Path(), ReadLinesAsStrings);
-    const double loadMs = LoadMs(folder.Path());
-    const double loadDoubledMs = LoadMs(doubled.Path());
+    const std::vector<LoadTimes> loads = MeasureLoads(folders);
+    const LoadTimes& load = loads.front();
     std::printf("read+split both files %.3f ms (getline into strings %.3f ms), load %.3f ms (%.1fx getline)\n",
-                floorMs, getlineMs, loadMs, loadMs / getlineMs);
-    std::printf("load with %d other sections %.3f ms\n", 2 * kOtherSections, loadDoubledMs);
+                load.floorMs, load.getlineMs, load.loadMs, load.loadMs / load.getlineMs);
+    std::vector<double> sizes, times;
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+        sizes.push_back(kOtherSections[i]);
+        times.push_back(loads[i].loadMs);
+    }
+    for (std::size_t i = 1; i < loads.size(); ++i) {
+        std::printf("load with %d other sections %.3f ms (%.1fx read+split)\n", kOtherSections[i], loads[i].loadMs,
+                    loads[i].loadMs / loads[i].floorMs);
+    }
+    const double growth = GrowthExponent(sizes, times);
 
-    const auto [saveMs, rewritesMs] = MeasureSave(folder.Path());
+    const auto [saveMs, rewritesMs] = MeasureSave(main, kSaveRepetitions);
     std::printf("%d plain atomic rewrites %.3f ms, save of %d entries %.3f ms\n", 2 * kBoundModems, rewritesMs,
                 kBoundModems, saveMs);
+    folders.clear();
+
+    // Each entry's save rewrites the whole channel file: entries x file size.
+    const BigFolder huge(kBoundModems, kUnboundModems, kHugeOtherSections);
+    const auto [hugeSaveMs, hugeRewritesMs] = MeasureSave(huge.Path(), kHugeSaveRepetitions);
+    std::printf("OrvekS.ini %.1f MB: %d plain atomic rewrites %.0f ms, save of %d entries %.0f ms\n",
+                KB(ChannelFilePath(huge.Path())) / 1024.0, 2 * kBoundModems, hugeRewritesMs, kBoundModems,
+                hugeSaveMs);
 
 #ifdef ORVEK_HAVE_PROBE_BENCH
     std::printf("probe32=%.3fms\n", MedianProbe32Ms());
 #endif
-    std::printf("bench: load=%.1fx save=%.1fx growth=%.2f\n", loadMs / floorMs, saveMs / rewritesMs,
-                std::log2(loadDoubledMs / loadMs));
+    std::printf("bench: load=%.1fx save=%.1fx growth=%.2f save10MB=%.1fx\n", load.loadMs / load.floorMs,
+                saveMs / rewritesMs, growth, hugeSaveMs / hugeRewritesMs);
     return 0;
 }
 
