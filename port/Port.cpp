@@ -11,6 +11,7 @@ namespace {
 
 const std::string kBusySuffix = " (занят)";
 const std::string kMissingSuffix = " (не существует)";
+const std::string kNoAccessSuffix = " (нет доступа)";
 
 ComDevicePathFn& ActiveMapping() {
     static ComDevicePathFn mapping;
@@ -26,6 +27,24 @@ bool IsMissingMark(const PortItem& item) {
 void RemoveMissingMarks(PortList& list) {
     std::erase_if(list.items, IsMissingMark);
     list.chosen = -1;  // an index into the old items would point elsewhere now
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string BusyHint(int n) {
+    const std::optional<PortHolder> holder = FindPortHolder(n);
+    if (!holder) return "Порт занят другой программой";
+    const std::string pid = "PID " + std::to_string(holder->pid);
+    if (holder->program.empty()) return "Порт занят другой программой (" + pid + ")";
+    return "Порт занят программой " + holder->program + " (" + pid + ")";
+}
+
+std::string NoAccessHint(int n) {
+    const std::optional<std::string> group = PortAccessGroup(n);
+    if (!group) return "Нет доступа к порту: открыть его может только администратор";
+    return "Нет доступа к порту: добавьте пользователя в группу " + *group;
 }
 
 int IndexCarrying(const PortList& list, int n) {
@@ -56,6 +75,8 @@ void FillComPortList(PortList& list, BusyCursor* cursor) {
         switch (ProbeComPort(n)) {
             case ProbeResult::Free: list.items.push_back({PortLabel(n), n}); break;
             case ProbeResult::Busy: list.items.push_back({PortLabel(n) + kBusySuffix, n}); break;
+            // Counted like a busy port: it is there, only not for this user.
+            case ProbeResult::NoAccess: list.items.push_back({PortLabel(n) + kNoAccessSuffix, n}); break;
             case ProbeResult::Absent: break;
         }
     }
@@ -66,4 +87,10 @@ void SelectComPort(int n, PortList& list, BusyCursor* cursor) {
     RemoveMissingMarks(list);
     const int found = IndexCarrying(list, n);
     list.chosen = found >= 0 ? found : InsertMissingMark(list, n);
+}
+
+std::string PortHint(const PortItem& item) {
+    if (EndsWith(item.label, kBusySuffix)) return BusyHint(item.number);
+    if (EndsWith(item.label, kNoAccessSuffix)) return NoAccessHint(item.number);
+    return {};
 }

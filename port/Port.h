@@ -1,8 +1,11 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "port/BusyCursor.h"
+#include "port/PortHolder.h"
 #include "port/PortList.h"
 #include "port/ProbeResult.h"
 
@@ -18,6 +21,18 @@ void FillComPortList(PortList& list, BusyCursor* cursor = nullptr);
 // Makes port n the chosen item, filling the list first when it is empty and
 // marking a port the machine lacks with a "(не существует)" item.
 void SelectComPort(int n, PortList& list, BusyCursor* cursor = nullptr);
+
+// What the user should know about a port item beyond its label: who holds a
+// busy port, how to get at one this user may not open. Empty for the others.
+std::string PortHint(const PortItem& item);
+
+// Who holds COM n now, when the system can tell (POSIX: a live lock file's PID
+// or a process with the device open; Windows has no documented way, so never).
+std::optional<PortHolder> FindPortHolder(int n);
+
+// The group that may open COM n's device, when it is one a user can be added
+// to (not root's); nothing on Windows.
+std::optional<std::string> PortAccessGroup(int n);
 
 // Test seam: maps a port number to the device the probe opens. Not a setting.
 using ComDevicePathFn = std::function<std::filesystem::path(int)>;

@@ -35,6 +35,7 @@
 #include "ui/Path.h"
 #include "ui/PlainMessageBox.h"
 #include "ui/PortBox.h"
+#include "ui/PortHints.h"
 #include "ui/SaveReport.h"
 #include "ui_cnfOrvek.h"
 
@@ -166,6 +167,7 @@ void TForm1::FormCreate() {
     setWindowTitle(ApplicationTitle());
     Guarded([this] { SelectComPort(kFirstComPort, ports_, &waitCursor_); });
     PortBox::Fill(ui->cmbPort, ports_);
+    new PortHints(ui->cmbPort, [this](const QString& hint) { AppHint(hint); }, this);
     MaxPortIndex = ui->cmbPort->count() - 1;
     qApp->installEventFilter(this);  // Enter and Ctrl+X, wherever the focus is
     Timer1 = new QTimer(this);

@@ -106,6 +106,28 @@ Arrange PtyHeldBy(HolderProcess::Hold hold) {
     };
 }
 
+// What the kernel's tty class says about the device: a UART of some type
+// behind it, a UART type of 0, no hardware link at all.
+enum class Uart { Present, TypeZero, NoDeviceLink, PresentWithoutType };
+
+void DescribeInSysfs(const Scene& scene, const std::filesystem::path& device, Uart uart) {
+    const std::filesystem::path tty = scene.seams.sysRoot() / "class" / "tty" / device.filename();
+    std::filesystem::create_directories(tty);
+    if (uart != Uart::NoDeviceLink) std::filesystem::create_directory(tty / "device");
+    if (uart == Uart::Present) WriteFile(tty / "type", "4\n");
+    if (uart == Uart::TypeZero || uart == Uart::NoDeviceLink) WriteFile(tty / "type", "0\n");
+}
+
+// A node this user may not open, with what sysfs says is behind it.
+Arrange PtyNotOursToOpen(Uart uart) {
+    return [uart](Scene& scene) {
+        const std::filesystem::path device = FreshPty(scene);
+        chmod(device.c_str(), 0);
+        DescribeInSysfs(scene, device, uart);
+        return device;
+    };
+}
+
 bool TakeFlock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 bool SetExclusive(int fd) { return ioctl(fd, TIOCEXCL) == 0; }
 
@@ -121,13 +143,20 @@ const VerdictCase kVerdictCases[] = {
     {"FlockHeldByAnotherProcess", PtyHeldBy(TakeFlock), Prober::ThisProcess, ProbeResult::Busy},
     {"ExclusiveModeRefusesUnprivilegedOpen", PtyHeldBy(SetExclusive), Prober::Unprivileged, ProbeResult::Busy},
     {"ExclusiveModeSeenWhenOpenSucceeds", PtyHeldBy(SetExclusive), Prober::ThisProcess, ProbeResult::Busy},
-    {"PtyNotOursToOpen",
+    // Refused by the file mode, not held: a port the user cannot have, or no port.
+    {"NotOursToOpenWithAUartBehind", PtyNotOursToOpen(Uart::Present), Prober::Unprivileged, ProbeResult::NoAccess},
+    {"NotOursToOpenWithADriverThatHasNoType", PtyNotOursToOpen(Uart::PresentWithoutType), Prober::Unprivileged,
+     ProbeResult::NoAccess},
+    {"NotOursToOpenWithUartTypeZero", PtyNotOursToOpen(Uart::TypeZero), Prober::Unprivileged, ProbeResult::Absent},
+    {"NotOursToOpenWithoutHardware", PtyNotOursToOpen(Uart::NoDeviceLink), Prober::Unprivileged,
+     ProbeResult::Absent},
+    {"NotOursToOpenAndUnknownToSysfs",
      [](Scene& scene) {
          const std::filesystem::path device = FreshPty(scene);
          chmod(device.c_str(), 0);
          return device;
      },
-     Prober::Unprivileged, ProbeResult::Busy},
+     Prober::Unprivileged, ProbeResult::Absent},
     {"LiveAsciiLockFile", PtyWithLockFile(false, [] { return AsciiPid(getpid()); }), Prober::ThisProcess,
      ProbeResult::Busy},
     {"LiveBinaryLockFile", PtyWithLockFile(false, [] { return BinaryPid(getpid()); }), Prober::ThisProcess,
@@ -185,6 +214,31 @@ std::optional<ProbeResult> ProbeUnprivileged(int n) {
     return static_cast<ProbeResult>(WEXITSTATUS(status));
 }
 
+// The labels FillComPortList gives, as an unprivileged child sees the ports.
+std::optional<std::string> FillUnprivileged() {
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        DropPrivileges();
+        PortList list;
+        FillComPortList(list);
+        std::string labels;
+        for (const PortItem& item : list.items) labels += item.label + "|";
+        _exit(write(out[1], labels.data(), labels.size()) == static_cast<ssize_t>(labels.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string labels;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) labels.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
+    if (WEXITSTATUS(status) != 0) return std::nullopt;
+    return labels;
+}
+
 // The number the next open would get: it moves if a probe leaks a descriptor.
 int LowestFreeFd() {
     const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -213,6 +267,30 @@ TEST_P(ProbeVerdictTest, ReportsWhatTheDeviceIs) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, ProbeVerdictTest, ::testing::ValuesIn(kVerdictCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class NoAccessListTest : public PortSeamTest {};
+
+// A port the user may not open is listed, so the port limit counts it like a
+// busy one; a ttyS node with no UART behind it is not.
+TEST_F(NoAccessListTest, ListsTheRefusedPortWithItsOwnLabel) {
+    Scene scene{*this, nullptr, nullptr};
+    PseudoTerminal free;
+    chmod(free.slave().c_str(), 0666);
+    const std::filesystem::path refused = PtyNotOursToOpen(Uart::Present)(scene);
+    Scene other{*this, nullptr, nullptr};
+    const std::filesystem::path empty = PtyNotOursToOpen(Uart::TypeZero)(other);
+    SetComDevicePathForTesting([&](int n) {
+        switch (n) {
+            case 1: return free.slave();
+            case 2: return refused;
+            case 3: return empty;
+            default: return missingPath();
+        }
+    });
+    const std::optional<std::string> labels = FillUnprivileged();
+    if (!labels) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
+    EXPECT_EQ(*labels, "Com1|Com2 (нет доступа)|");
+}
 
 class ProbeSideEffectsTest : public PortSeamTest {};
 

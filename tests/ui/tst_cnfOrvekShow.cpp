@@ -9,6 +9,10 @@
 
 #include "config/ModemDefaults.h"
 #include "tst_cnfOrvekHarness.h"
+#ifndef _WIN32
+#include "port/ComDevicePath.h"
+#include "port/platform/posix/SystemRoots.h"
+#endif
 #include "ui/SpinEdit.h"
 
 using namespace harness;
@@ -118,6 +122,51 @@ private slots:
         QCOMPARE(shown, labels);
         QCOMPARE(box->currentIndex(), 0);
         QCOMPARE(form.PortLimit(), limit);
+    }
+
+    // Highlighting a busy port in the open list, or choosing it, names its
+    // holder in the status line; a free port shows the box's own hint.
+    void aBusyPortNamesItsHolder() {
+#ifdef _WIN32
+        QSKIP("Windows does not say who holds a port");
+#else
+        FakePorts ports(kThreePorts);
+        QTemporaryDir proc;
+        const QString holder = proc.filePath(QStringLiteral("4242"));
+        QVERIFY(QDir().mkpath(holder + QStringLiteral("/fd")));
+        QFile comm(holder + QStringLiteral("/comm"));
+        QVERIFY(comm.open(QIODevice::WriteOnly));
+        comm.write("minicom\n");
+        comm.close();
+        QVERIFY(QFile::link(QString::fromStdString(ComDevicePath(2).string()), holder + QStringLiteral("/fd/7")));
+        SetProcRootForTesting(proc.path().toStdString());
+        ServerFolder folder;
+        folder.CopyFixture(QStringLiteral("three"));
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        auto* box = Child<QComboBox>(form, "cmbPort");
+        const QString busy = QStringLiteral("Порт занят программой minicom (PID 4242)");
+
+        box->setFocus();
+        box->showPopup();
+        QTest::keyClick(box->view(), Qt::Key_Home);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        const QString highlighted = StatusText(form);
+        QTest::keyClick(box->view(), Qt::Key_Up);
+        const QString highlightedFree = StatusText(form);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        const QString chosen = StatusText(form);
+        const QString chosenHint = box->statusTip();
+        SetProcRootForTesting({});
+
+        QCOMPARE(highlighted, busy);
+        QCOMPARE(highlightedFree, QStringLiteral("Номер COM-порта"));
+        QCOMPARE(chosen, busy);
+        QCOMPARE(box->currentText(), QStringLiteral("Com2 (занят)"));
+        QCOMPARE(chosenHint, busy);
+        QCOMPARE(Field(form, form.Modems().SelectedIndex(), fPort), QStringLiteral("2"));
+#endif
     }
 
     void showsEveryFieldOfTheSelectedEntry() {

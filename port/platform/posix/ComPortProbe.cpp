@@ -11,6 +11,7 @@
 
 #include "port/ComDevicePath.h"
 #include "port/Port.h"
+#include "port/platform/posix/SerialHardware.h"
 #include "port/platform/posix/UucpLockFile.h"
 
 namespace {
@@ -35,13 +36,14 @@ private:
     int error_;
 };
 
-ProbeResult VerdictOnOpenFailure(int error) {
+ProbeResult VerdictOnOpenFailure(const std::filesystem::path& device, int error) {
     switch (error) {
-        // The owner set TIOCEXCL, or the port exists but is not ours to open:
-        // what Windows reports as ERROR_ACCESS_DENIED.
-        case EBUSY:
+        // The owner set TIOCEXCL: what Windows reports as ERROR_ACCESS_DENIED.
+        case EBUSY: return ProbeResult::Busy;
+        // Not ours to open says nothing about another program. Every ttyS node
+        // is there whether or not a UART is behind it, so ask the kernel first.
         case EACCES:
-        case EPERM: return ProbeResult::Busy;
+        case EPERM: return HasUartBehind(device) ? ProbeResult::NoAccess : ProbeResult::Absent;
         // ENOENT, ENXIO, ENODEV, EIO (a ttyS node without a UART) and the rest.
         default: return ProbeResult::Absent;
     }
@@ -78,7 +80,7 @@ std::filesystem::path DefaultComDevicePath(int n) { return "/dev/ttyS" + std::to
 ProbeResult ProbeComPort(int n) {
     const std::filesystem::path path = ComDevicePath(n);
     const OpenDevice device(path);
-    if (device.fd() < 0) return VerdictOnOpenFailure(device.error());
+    if (device.fd() < 0) return VerdictOnOpenFailure(path, device.error());
     if (!IsTerminal(device.fd())) return ProbeResult::Absent;
     if (IsExclusive(device.fd()) || IsFlockedElsewhere(device.fd()) || IsHeldByUucpLock(path)) {
         return ProbeResult::Busy;

@@ -53,11 +53,12 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
 
 bool IsAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
-bool NamesLiveProcess(const std::filesystem::path& lockFile) {
+std::optional<pid_t> LiveProcessNamed(const std::filesystem::path& lockFile) {
     const std::optional<std::string> content = ReadSmallFile(lockFile);
-    if (!content) return false;
+    if (!content) return std::nullopt;
     const std::optional<pid_t> pid = ParseUucpLockPid(*content);
-    return pid && IsAlive(*pid);
+    if (!pid || !IsAlive(*pid)) return std::nullopt;
+    return pid;
 }
 
 }  // namespace
@@ -72,13 +73,15 @@ std::optional<pid_t> ParseUucpLockPid(std::string_view content) {
     return pid;
 }
 
-bool IsHeldByUucpLock(const std::filesystem::path& device) {
+std::optional<pid_t> UucpLockHolder(const std::filesystem::path& device) {
     const std::string name = "LCK.." + device.filename().string();
     for (const std::filesystem::path& dir : ActiveLockDirs()) {
-        if (NamesLiveProcess(dir / name)) return true;
+        if (const std::optional<pid_t> pid = LiveProcessNamed(dir / name)) return pid;
     }
-    return false;
+    return std::nullopt;
 }
+
+bool IsHeldByUucpLock(const std::filesystem::path& device) { return UucpLockHolder(device).has_value(); }
 
 std::vector<std::filesystem::path> DefaultUucpLockDirs() { return {"/var/lock", "/run/lock"}; }
 

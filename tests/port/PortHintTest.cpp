@@ -1,0 +1,150 @@
+// The hints of port items: who holds a busy port, how to get at a refused one.
+#ifndef _WIN32
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "PortSeamTest.h"
+#include "PseudoTerminal.h"
+
+namespace {
+
+constexpr int kPort = 3;
+constexpr long kMinicom = 4242;
+
+// One case: what the machine looks like, the item shown, the hint expected
+// (with {pid} standing for this test's own PID).
+struct HintCase {
+    const char* name;
+    std::function<void(const PortSeamTest&, const std::filesystem::path& device)> arrange;
+    std::string label;
+    std::string expected;
+};
+
+void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
+
+void WriteFile(const std::filesystem::path& file, const std::string& content) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << content;
+}
+
+// A process in the stand-in /proc: its name and the files it has open.
+void AddProcess(const PortSeamTest& seams, long pid, const char* program,
+                const std::vector<std::filesystem::path>& open) {
+    const std::filesystem::path process = seams.procRoot() / std::to_string(pid);
+    std::filesystem::create_directories(process / "fd");
+    if (program) WriteFile(process / "comm", std::string(program) + "\n");
+    int fd = 0;
+    for (const std::filesystem::path& file : open) {
+        std::filesystem::create_symlink(file, process / "fd" / std::to_string(fd++));
+    }
+}
+
+void LockFile(const PortSeamTest& seams, const std::filesystem::path& device, pid_t pid) {
+    WriteFile(seams.firstLockDir() / ("LCK.." + device.filename().string()), std::to_string(pid) + "\n");
+}
+
+void GiveNodeTo(const std::filesystem::path& device, gid_t group, mode_t mode) {
+    if (chown(device.c_str(), static_cast<uid_t>(-1), group) != 0 || chmod(device.c_str(), mode) != 0) {
+        throw std::runtime_error("cannot change the node's group");
+    }
+}
+
+gid_t DialoutGroup() {
+    const group* found = getgrnam("dialout");
+    return found ? found->gr_gid : 20;
+}
+
+std::string GroupNameOf(gid_t gid) {
+    const group* found = getgrgid(gid);
+    return found ? found->gr_name : "";
+}
+
+const HintCase kHintCases[] = {
+    {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, "Com3", ""},
+    {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, "Com3 (не существует)", ""},
+    {"HolderFromTheLockFile",
+     [](const PortSeamTest& seams, const std::filesystem::path& device) {
+         LockFile(seams, device, getpid());
+         AddProcess(seams, getpid(), "minicom", {});
+     },
+     "Com3 (занят)", "Порт занят программой minicom (PID {pid})"},
+    {"HolderThatHasTheDeviceOpen",
+     [](const PortSeamTest& seams, const std::filesystem::path& device) {
+         AddProcess(seams, 17, "bash", {"/dev/null", "/dev/pts/9999"});
+         AddProcess(seams, kMinicom, "minicom", {"/dev/null", device});
+     },
+     "Com3 (занят)", "Порт занят программой minicom (PID 4242)"},
+    {"HolderWithoutAName",
+     [](const PortSeamTest& seams, const std::filesystem::path& device) {
+         AddProcess(seams, kMinicom, nullptr, {device});
+     },
+     "Com3 (занят)", "Порт занят другой программой (PID 4242)"},
+    {"StaleLockFileThenTheOpenDevice",
+     [](const PortSeamTest& seams, const std::filesystem::path& device) {
+         LockFile(seams, device, 4 * 1024 * 1024 - 1);  // no such process
+         AddProcess(seams, kMinicom, "cu", {device});
+     },
+     "Com3 (занят)", "Порт занят программой cu (PID 4242)"},
+    {"ThisProcessIsNotTheHolder",
+     [](const PortSeamTest& seams, const std::filesystem::path& device) {
+         AddProcess(seams, getpid(), "self", {device});
+     },
+     "Com3 (занят)", "Порт занят другой программой"},
+    {"NoHolderFound",
+     [](const PortSeamTest& seams, const std::filesystem::path&) {
+         AddProcess(seams, kMinicom, "minicom", {"/dev/null"});
+     },
+     "Com3 (занят)", "Порт занят другой программой"},
+    {"RefusedNodeOfAGroup",
+     [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0660); },
+     "Com3 (нет доступа)", "Нет доступа к порту: добавьте пользователя в группу {dialout}"},
+    {"RefusedNodeOfRoot",
+     [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, 0, 0600); },
+     "Com3 (нет доступа)", "Нет доступа к порту: открыть его может только администратор"},
+    {"RefusedNodeWhoseGroupMayNotOpenIt",
+     [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0600); },
+     "Com3 (нет доступа)", "Нет доступа к порту: открыть его может только администратор"},
+};
+
+std::string Expand(std::string text) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{pid}", std::to_string(getpid())},
+                                      {"{dialout}", GroupNameOf(DialoutGroup())}}) {
+        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
+class PortHintTest : public PortSeamTest, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(PortHintTest, SaysWhatTheUserNeedsToKnow) {
+    const HintCase& c = GetParam();
+    PseudoTerminal pty;
+    SetComDevicePathForTesting([&](int n) { return n == kPort ? pty.slave() : missingPath(); });
+    if (geteuid() != 0 && std::string(c.name).starts_with("RefusedNode")) {
+        GTEST_SKIP() << "only the superuser can give the node another group";
+    }
+    c.arrange(*this, pty.slave());
+    EXPECT_EQ(PortHint(PortItem{c.label, kPort}), Expand(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PortHintTest, ::testing::ValuesIn(kHintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortHintTest, HolderIsNamedWithItsPid) {
+    PseudoTerminal pty;
+    SetComDevicePathForTesting([&](int) { return pty.slave(); });
+    AddProcess(*this, kMinicom, "minicom", {pty.slave()});
+    EXPECT_EQ(FindPortHolder(kPort), (PortHolder{kMinicom, "minicom"}));
+    std::filesystem::remove_all(procRoot() / std::to_string(kMinicom));
+    EXPECT_EQ(FindPortHolder(kPort), std::nullopt);
+}
+
+}  // namespace
+#endif  // _WIN32

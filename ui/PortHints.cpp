@@ -1,0 +1,26 @@
+#include "ui/PortHints.h"
+
+#include <utility>
+
+#include <QComboBox>
+
+#include "port/Port.h"
+#include "ui/PortBox.h"
+
+PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
+    : QObject(parent), box_(box), show_(std::move(show)), boxHint_(box->statusTip()) {
+    connect(box_, &QComboBox::highlighted, this, [this](int index) { show_(HintAt(index)); });
+    connect(box_, &QComboBox::activated, this, [this](int index) { show_(HintAt(index)); });
+    connect(box_, &QComboBox::currentIndexChanged, this, &PortHints::FollowChoice);
+    FollowChoice(box_->currentIndex());
+}
+
+// Looked up when asked, so the holder named is the one holding the port now.
+QString PortHints::HintAt(int index) const {
+    if (index < 0 || index >= box_->count()) return boxHint_;
+    const PortItem item{box_->itemText(index).toStdString(), PortBox::NumberAt(box_, index)};
+    const QString hint = QString::fromStdString(PortHint(item));
+    return hint.isEmpty() ? boxHint_ : hint;
+}
+
+void PortHints::FollowChoice(int index) { box_->setStatusTip(HintAt(index)); }
