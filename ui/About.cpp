@@ -25,6 +25,7 @@
 #endif
 
 #include "MakerInfo.h"
+#include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui_About.h"
 
@@ -119,6 +120,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
+    AccessibleNames::Apply(this);
     CentreOnScreen(this, parentWidget());
     OKBtn->setFocus();
 }

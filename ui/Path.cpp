@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 
 #include "config/ServerFolder.h"
+#include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui/PlainMessageBox.h"
 #include "ui_Path.h"
@@ -37,6 +38,7 @@ TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     txtPath->setFocus();
+    AccessibleNames::Apply(this);
 
     connect(cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
     connect(cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);

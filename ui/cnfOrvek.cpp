@@ -29,6 +29,7 @@
 #include "config/ServerFolder.h"
 #include "port/Port.h"
 #include "ui/About.h"
+#include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
@@ -88,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     ui->setupUi(this);
     ArrangeWindow();
     PrepareControls();
+    AccessibleNames::Apply(this);
     FormCreate();
     ConnectBindings();
     ConnectCommands();
