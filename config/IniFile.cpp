@@ -3,7 +3,9 @@
 #include <chrono>
 #include <optional>
 #include <system_error>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "config/Cp1251.h"
@@ -76,6 +78,19 @@ bool IsUtf16(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+// The section names (as bytes) this program has seen in each file, by path: the
+// load and the save use IniFile objects of their own, and the save must know what
+// the load saw.
+std::unordered_set<std::string>& SeenSectionsOf(const fs::path& file) {
+    static std::mutex guard;
+    static std::unordered_map<fs::path::string_type, std::unordered_set<std::string>> seen;
+    std::error_code ec;
+    fs::path key = fs::absolute(file, ec);
+    if (ec) key = file;
+    const std::lock_guard<std::mutex> lock(guard);
+    return seen[key.lexically_normal().native()];
+}
+
 constexpr int kFlushAttempts = 6;
 constexpr std::chrono::milliseconds kFirstPause{2};
 
@@ -97,11 +112,11 @@ struct IniFile::Impl {
     std::vector<PendingWrite> pending;
     // Why the file could not be read at the last look; empty when it was read.
     std::string readError;
-    // Every section name a read has found in the file (as bytes), so that a flush can
-    // tell a file cut short by its writer from the file it read.
-    std::unordered_set<std::string> seenSections;
+    // Every section name a read has found in the file, so that a flush can tell a
+    // file cut short by its writer from the file it read.
+    std::unordered_set<std::string>& seenSections;
 
-    explicit Impl(fs::path f) : file(std::move(f)) {}
+    explicit Impl(fs::path f) : file(std::move(f)), seenSections(SeenSectionsOf(file)) {}
 
     void Load() {
         if (!loaded) Read();
@@ -265,7 +280,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     }
     if (IsUtf16(disk)) Unwritable();
     try {
-        ini_platform::ReplaceContents(file, bytes, status);
+        ini_platform::ReplaceContents(file, bytes, status, disk);
     } catch (const ini_platform::ChangedMeanwhile&) {
         if (lastAttempt) Unwritable("the file is being changed by another program");
         return false;

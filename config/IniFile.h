@@ -60,9 +60,10 @@
 //   opens with a UTF-16 byte-order mark is never written: a line of single bytes
 //   would corrupt it.
 // - UpdateFile replaces only what it read: when the file changed between its read
-//   and the replacement, or when the read lacks a section seen in the file before
-//   (the other program has cut the file and not yet written the rest), it pauses
-//   and starts again, a few times, then refuses.
+//   and the replacement (unless it was rewritten with the very bytes read), or when
+//   the read lacks a section this program has seen in the file before, through any
+//   IniFile of that path (the other program has cut the file and not yet written
+//   the rest), it pauses and starts again, a few times, then refuses.
 // - When UpdateFile fails it raises IniError("Unable to write to <file>..."), the
 //   file is as it was and the writes are kept for a later UpdateFile. The
 //   destructor writes nothing.

@@ -64,9 +64,12 @@ void CheckReplaceable(const std::filesystem::path& file);
 // the folder refuses new files, or when the new file could not be given the old
 // one's owner, group or attributes (the file then keeps them, and its identity).
 // Just before it replaces anything it checks that the file is still the one
-// `basis` describes (what the bytes were made from), and throws ChangedMeanwhile,
-// having written nothing, when it is not. A read-only or non-regular file is
+// `basis` describes, holding `basisBytes` (what the bytes were made from): a file
+// rewritten meanwhile with those same bytes will do, after a few short looks when
+// it is in the middle of being rewritten. Otherwise it throws ChangedMeanwhile,
+// having written nothing. A read-only or non-regular file is
 // refused. On failure the file is as it was and no temporary file is left.
-void ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const FileStatus& basis);
+void ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const FileStatus& basis,
+                     std::string_view basisBytes);
 
 }  // namespace ini_platform

@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
 #include "config/platform/posix/FreeSpaceForTesting.h"
+#include "config/platform/posix/InPlaceStepsForTesting.h"
 #include "config/platform/posix/TempFile.h"
 
 namespace fs = std::filesystem;
@@ -144,16 +147,19 @@ void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStat
             [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
             Fail(error, "write");
         }
+        InPlaceStepForTesting();
     }
     const std::size_t from = CommonPrefix(old, bytes);
     std::string rest(bytes.substr(from));
     if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
-    if (!WriteAt(file.Get(), rest, from) || ::fsync(file.Get()) != 0 ||
-        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
+    const bool written = WriteAt(file.Get(), rest, from) && ::fsync(file.Get()) == 0;
+    if (written) InPlaceStepForTesting();
+    if (!written || ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
         const int error = errno;
         RestoreInPlace(file.Get(), old);
         Fail(error, "write");
     }
+    InPlaceStepForTesting();
 }
 
 // A file without any write permission is read-only for us, as for the server on
@@ -162,6 +168,8 @@ bool IsReadOnly(const fs::path& file, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
+
+constexpr int kLooksAtAChangedFile = 20;
 
 bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -220,13 +228,31 @@ bool FolderTakesNewFiles(const fs::path& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-void ExpectUnchanged(const Target& target, const FileStatus& basis) {
+bool Unchanged(const Target& target, const FileStatus& basis) {
     struct stat st {};
-    if (::stat(target.path.c_str(), &st) != 0) {
-        if (errno == ENOENT && !basis.exists) return;
-        throw ChangedMeanwhile("the file changed before it was written");
+    if (::stat(target.path.c_str(), &st) != 0) return errno == ENOENT && !basis.exists;
+    return ToStatus(st) == basis;
+}
+
+// A writer that rewrites the file with the bytes it held, as a program saving its
+// unchanged settings does, takes nothing from us: the replacement is still right.
+void ExpectUnchanged(const Target& target, FileStatus basis, std::string_view basisBytes) {
+    for (int look = 0; !Unchanged(target, basis); ++look) {
+        if (look == kLooksAtAChangedFile || !basis.exists) {
+            throw ChangedMeanwhile("the file changed before it was written");
+        }
+        FileContents now;
+        try {
+            now = ReadWhole(target.path);
+        } catch (const std::system_error&) {
+            throw ChangedMeanwhile("the file changed before it was written");
+        }
+        if (now.status.exists && now.bytes == basisBytes) {
+            basis = now.status;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
-    ExpectStatus(st, basis);
 }
 
 }  // namespace
@@ -269,7 +295,8 @@ void CheckReplaceable(const fs::path& file) {
     if (fd.Get() < 0) Fail(errno, "open");
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis) {
+void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis,
+                     std::string_view basisBytes) {
     const Target target = Examine(file);
     const fs::path folder = FolderOf(target.path);
     RemoveStaleTempFiles(folder, target.path.filename());
@@ -294,7 +321,7 @@ void ReplaceContents(const fs::path& file, std::string_view bytes, const FileSta
     }
     temp->Write(bytes);
     temp->Sync();
-    ExpectUnchanged(target, basis);
+    ExpectUnchanged(target, basis, basisBytes);
     temp->Commit(target.path);
     SyncFolder(folder);
 }

@@ -281,8 +281,26 @@ Target Examine(const fs::path& file) {
     return t;
 }
 
-void ExpectUnchanged(const fs::path& target, const FileStatus& basis) {
-    if (!(StatusOf(target) == basis)) throw ChangedMeanwhile("the file changed before it was written");
+constexpr int kLooksAtAChangedFile = 20;
+
+// A writer that rewrote the file with the bytes it held took nothing from us.
+void ExpectUnchanged(const fs::path& target, FileStatus basis, std::string_view basisBytes) {
+    for (int look = 0; !(StatusOf(target) == basis); ++look) {
+        if (look == kLooksAtAChangedFile || !basis.exists) {
+            throw ChangedMeanwhile("the file changed before it was written");
+        }
+        FileContents now;
+        try {
+            now = ReadWhole(target);
+        } catch (const std::system_error&) {
+            throw ChangedMeanwhile("the file changed before it was written");
+        }
+        if (now.status.exists && now.bytes == basisBytes) {
+            basis = now.status;
+        } else {
+            Sleep(1);
+        }
+    }
 }
 
 }  // namespace
@@ -295,7 +313,8 @@ void CheckReplaceable(const fs::path& file) {
     RefuseIfHeld(target.path);
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis) {
+void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis,
+                     std::string_view basisBytes) {
     const Target t = Examine(file);
     const fs::path& target = t.path;
     const bool exists = t.exists;
@@ -311,7 +330,7 @@ void ReplaceContents(const fs::path& file, std::string_view bytes, const FileSta
     try {
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
-        ExpectUnchanged(target, basis);
+        ExpectUnchanged(target, basis, basisBytes);
         Swap(tempName, target, exists);
     } catch (...) {
         temp.Close();
