@@ -253,10 +253,39 @@ void TForm1::FormResize() {
 }
 
 bool TForm1::OpenFolder(const QString& folder) {
+    if (!TakeFolder(folder)) return false;
     ServerPath = folder;
     AppHint(QString());
     LoadConfig();
+    if (!loadError_.isEmpty()) folderLock_.Release();
     return loadError_.isEmpty();
+}
+
+bool TForm1::TakeFolder(const QString& folder) {
+    FolderLock lock;
+    const bool held = lock.Take(std::filesystem::path(folder.toStdU16String())) == FolderLock::Outcome::HeldByAnother;
+    if (held && !OpenHeldFolderAnyway(folder, lock.Holder())) return false;
+    folderLock_ = std::move(lock);
+    return true;
+}
+
+// Two editors on one folder each write their own list over the other's.
+bool TForm1::OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder) {
+    const QString unknown = QStringLiteral("неизвестно");
+    const QString text =
+        QStringLiteral("Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
+                       "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
+                       "программы, и часть изменений будет потеряна.")
+            .arg(QDir::toNativeSeparators(folder), holder.program.empty() ? unknown : Q(holder.program),
+                 holder.process ? QString::number(holder.process) : unknown,
+                 holder.machine.empty() ? unknown : Q(holder.machine));
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
+    QPushButton* anyway = box.addButton(QStringLiteral("Открыть всё равно"), QMessageBox::AcceptRole);
+    QPushButton* other = box.addButton(QStringLiteral("Выбрать другую папку"), QMessageBox::RejectRole);
+    box.setDefaultButton(other);
+    box.setEscapeButton(other);
+    box.exec();
+    return box.clickedButton() == anyway;
 }
 
 // Said once, when the folder is loaded; the next hint takes the line back.

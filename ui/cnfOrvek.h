@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "config/FolderLock.h"
 #include "config/ModemList.h"
 #include "port/PortList.h"
 #include "ui/WaitCursor.h"
@@ -89,6 +90,10 @@ private:
     // Takes the folder and loads it; false when the load failed (the error box has
     // said why).
     bool OpenFolder(const QString& folder);
+    // Takes the folder's lock; false when another editor holds it and the user
+    // would rather choose another folder.
+    bool TakeFolder(const QString& folder);
+    bool OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder);
     void NoteForeignLink();
 
     // List and selection
@@ -140,6 +145,8 @@ private:
     QString ServerPath;
     // Why the folder did not load; while it is set, saving is refused.
     QString loadError_;
+    // Held while the folder is worked on, so that a second editor is warned.
+    FolderLock folderLock_;
     int MaxPortIndex = -1;
     bool syncingList_ = false;
     bool shownOnce_ = false;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/FolderLock.h"
 #include "config/ModemConfig.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"
@@ -143,6 +144,60 @@ private slots:
         QVERIFY2(driver.texts.front().contains(QStringLiteral("link made by another user")),
                  qPrintable(driver.texts.front()));
         QCOMPARE(ReadBytes(target), targetBefore);
+    }
+
+    // A second window on the folder says who holds it, and opens it only when told to.
+    void aSecondWindowIsToldWhoHoldsTheFolder_data() {
+        QTest::addColumn<bool>("openAnyway");
+        QTest::newRow("choose another folder") << false;
+        QTest::newRow("open anyway") << true;
+    }
+    void aSecondWindowIsToldWhoHoldsTheFolder() {
+        QFETCH(bool, openAnyway);
+        FakePorts ports(kTwoPorts);
+        ServerFolder folder;
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        auto first = std::make_unique<TForm1>();
+        QCOMPARE(first->Modems().Count(), 1);
+        QStringList buttons;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == (openAnyway ? QStringLiteral("Открыть всё равно")
+                                                  : QStringLiteral("Выбрать другую папку"))) {
+                    button->click();
+                    return;
+                }
+            }
+        });
+
+        TForm1 second;
+
+        QCOMPARE(driver.seen(), 1);
+        const FolderHolder me = FolderLock::ThisProcess();
+        const QString expected =
+            QStringLiteral("Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
+                           "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
+                           "программы, и часть изменений будет потеряна.")
+                .arg(QDir::toNativeSeparators(QDir::currentPath()), QString::fromStdString(me.program),
+                     QString::number(me.process), QString::fromStdString(me.machine));
+        QCOMPARE(driver.texts.front(), expected);
+        QCOMPARE(driver.icons.front(), QMessageBox::Warning);
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Открыть всё равно"), QStringLiteral("Выбрать другую папку")}));
+        QCOMPARE(second.Modems().Count(), openAnyway ? 1 : 0);
+        QCOMPARE(second.ServerFolder().isEmpty(), !openAnyway);
+
+        // Once the first window is gone, the folder opens without a word.
+        first.reset();
+        TForm1 third;
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(third.Modems().Count(), 1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/FolderLock.h"
 #include "config/ModemConfig.h"
 #include "config/platform/posix/FreeSpaceForTesting.h"
 #include "tst_cnfOrvekHarness.h"
@@ -188,8 +189,11 @@ private slots:
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(folder.Read(kModemFileName), ModemsAfter());
         QCOMPARE(folder.Read(kChannelFileName), ChannelsAfter());
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 (QStringList{kModemFileName, kChannelFileName}));
+        // No temporary file left: the two server files and, unless the folder was made
+        // anew, the window's lock on it.
+        QStringList left = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left.removeAll(QString::fromLatin1(kLockFileName)), cause == Cause::FolderRemoved ? 0 : 1);
+        QCOMPARE(left, (QStringList{kModemFileName, kChannelFileName}));
     }
 
     // The text controls let in only what the files can hold on one line, so the
