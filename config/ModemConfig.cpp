@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/IniFile.h"
+#include "config/IniValueText.h"
 #include "config/ModemDefaults.h"
 #include "config/Utf8Path.h"
 #include "config/ModemSaveCheck.h"
@@ -61,23 +62,39 @@ std::unordered_map<std::string, std::string> IndexChannels(const IniFile& channe
     return firstByModem;
 }
 
+// A line that reads as the value already stays as it is, whatever its spelling
+// (quotes, blanks around '='); any other gets the value in the form that reads back.
+void WriteValue(IniFile& file, const std::string& section, std::string_view key, const std::string& value) {
+    if (!ReadsAs(file, section, key, value)) file.WriteString(section, key, IniValueText(value));
+}
+
+// The channel section of the entry's own port when it names the entry, else the
+// first in file order that does: a modem moved to another port and saved is bound
+// to both, and the new one holds what the user set.
+std::string ChannelOf(const IniFile& channels, const ModemEntry& entry, const std::string& firstNaming) {
+    std::string own = ChannelSectionName(entry[fPort]);
+    return ReadsAs(channels, own, kModemKey, entry.name) ? own : firstNaming;
+}
+
 void WriteModemSection(IniFile& modems, const ModemEntry& entry) {
-    for (ModemField field : kModemFileWriteOrder) {
-        modems.WriteString(entry.name, ModemKey(field), entry[field]);
-    }
+    for (ModemField field : kModemFileWriteOrder) WriteValue(modems, entry.name, ModemKey(field), entry[field]);
     modems.UpdateFile();
 }
 
 void WriteChannelSection(IniFile& channels, const ModemEntry& entry) {
-    const std::string section = std::string(kChannelSectionPrefix) + entry[fPort];
-    channels.WriteString(section, kModemKey, entry.name);
-    for (ModemField field : kChannelWriteOrder) {
-        channels.WriteString(section, ModemKey(field), entry[field]);
-    }
+    const std::string section = ChannelSectionName(entry[fPort]);
+    WriteValue(channels, section, kModemKey, entry.name);
+    for (ModemField field : kChannelWriteOrder) WriteValue(channels, section, ModemKey(field), entry[field]);
     channels.UpdateFile();
 }
 
 }  // namespace
+
+std::string ChannelSectionName(std::string_view port) { return std::string(kChannelSectionPrefix) + std::string(port); }
+
+std::vector<std::string> ModemSectionNames(const std::filesystem::path& folder) {
+    return IniFile(ModemFilePath(folder)).ReadSections();
+}
 
 std::filesystem::path ModemFilePath(const std::filesystem::path& folder) {
     return FileInFolder(folder, kModemFileName);
@@ -104,26 +121,31 @@ void LoadModems(ModemList& list, const std::filesystem::path& folder) {
         ModemEntry entry;
         entry.name = std::move(section);
         ReadFields(modems, entry.name, kFirstModemFileField, kLastModemFileField, entry);
-        ReadFields(channels, bound->second, kFirstChannelField, kLastChannelField, entry);
+        ReadFields(channels, ChannelOf(channels, entry, bound->second), kFirstChannelField, kLastChannelField, entry);
         loaded.push_back(std::move(entry));
     }
     for (ModemEntry& entry : loaded) list.Append(std::move(entry));
     if (!list.Empty()) list.Select(0);
 }
 
-void SaveModems(ModemList& list, const std::filesystem::path& folder) {
-    if (list.Empty()) return;
+bool SaveModems(ModemList& list, const std::filesystem::path& folder, const SharedChannelQuestion& confirmShared) {
+    if (list.Empty()) return true;
     IniFile modems(ModemFilePath(folder));
     IniFile channels(ChannelFilePath(folder));
     // Everything is checked before anything is written: a refused save writes nothing.
-    CheckModemsSavable(list, modems.ReadSections());
+    CheckModemsSavable(list, modems, channels);
     modems.CheckWritable();
     channels.CheckWritable();
+    if (confirmShared) {
+        const std::vector<SharedChannel> shared = FindSharedChannels(list);
+        if (!shared.empty() && !confirmShared(shared)) return false;
+    }
     for (const ModemEntry& entry : list) {
         WriteModemSection(modems, entry);
         WriteChannelSection(channels, entry);
     }
     list.Select(0);
+    return true;
 }
 
 std::string ForeignLinkNotice(const std::filesystem::path& folder) {

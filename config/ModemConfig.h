@@ -1,8 +1,12 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/ModemList.h"
+#include "config/SharedChannel.h"
 
 inline constexpr const char* kModemFileName = "Modems.ini";
 inline constexpr const char* kChannelFileName = "OrvekS.ini";
@@ -10,18 +14,35 @@ inline constexpr const char* kChannelFileName = "OrvekS.ini";
 std::filesystem::path ModemFilePath(const std::filesystem::path& folder);
 std::filesystem::path ChannelFilePath(const std::filesystem::path& folder);
 
+// The channel file's section for a modem on `port`: "Channels\\Com" and the port
+// exactly as the entry holds it.
+std::string ChannelSectionName(std::string_view port);
+
+// The sections of the folder's modem file, in file order.
+std::vector<std::string> ModemSectionNames(const std::filesystem::path& folder);
+
 // Appends every modem that a channel section of the folder's channel file names,
-// in modem-file order; selects position 0 when the list is not empty. Throws
+// in modem-file order; selects position 0 when the list is not empty. A modem's
+// line settings come from the channel section of its own port when that section
+// names it, otherwise from the first section in file order that does. Throws
 // IniError, leaving the list as it was, when a file exists but cannot be read or is
 // in an encoding the save does not write; a missing file has no sections.
 void LoadModems(ModemList& list, const std::filesystem::path& folder);
 
+// Asked before a save writes anything when entries share a channel; false cancels.
+using SharedChannelQuestion = std::function<bool(const std::vector<SharedChannel>&)>;
+
 // Writes every entry, in list order, into both files, flushing each file after each
-// entry; removes nothing. Throws IniError when a write is refused. A refusal that
-// can be foreseen (a file that cannot be read or replaced, a link planted by another
-// user) comes before anything is written; when one comes later, the entries before
-// the failing one are on disk.
-void SaveModems(ModemList& list, const std::filesystem::path& folder);
+// entry; removes nothing. A key that already reads as the entry's value is left
+// alone. Checks every entry first (CheckModemsSavable) and that both files can be
+// written, then asks `confirmShared`, when given, about entries that share a
+// channel; a refusal or a "no" writes nothing, and the latter returns false.
+// Throws IniError when a write is refused. A refusal that can be foreseen (a file
+// that cannot be read or replaced, a link planted by another user) comes before
+// anything is written; when one comes later, the entries before the failing one
+// are on disk.
+bool SaveModems(ModemList& list, const std::filesystem::path& folder,
+                const SharedChannelQuestion& confirmShared = {});
 
 // The first of the folder's two files that is, or goes through, a link that another
 // user made to a file that user does not own: a save would refuse to write through

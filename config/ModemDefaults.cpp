@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
+
+#include "config/Cp1251.h"
 
 const std::vector<std::string> kBaudTexts = {"115200", "76800", "57600", "38400", "19200",
                                              "9600",   "4800",  "2400",  "1200",  "300"};
@@ -19,6 +22,11 @@ const std::array<std::string, kModemFieldCount>& MissingOnLoadValues() {
     return values;
 }
 
+// A name as section names compare.
+std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
+
+std::string NumberedName(int n) { return "Modem " + std::to_string(n); }
+
 }  // namespace
 
 ModemEntry NewModemEntry(int ordinal, const std::vector<int>& portNumbers) {
@@ -26,7 +34,7 @@ ModemEntry NewModemEntry(int ordinal, const std::vector<int>& portNumbers) {
         throw std::out_of_range("no port-list item for new modem " + std::to_string(ordinal));
     }
     ModemEntry entry;
-    entry.name = "Modem " + std::to_string(ordinal);
+    entry.name = NumberedName(ordinal);
     entry.fields = MissingOnLoadValues();
     entry[fPort] = std::to_string(portNumbers[static_cast<std::size_t>(ordinal - 1)]);
     // A new entry starts on hardware flow control (item 0), whereas a file that
@@ -37,4 +45,20 @@ ModemEntry NewModemEntry(int ordinal, const std::vector<int>& portNumbers) {
 
 const std::string& MissingOnLoadValue(int field) {
     return MissingOnLoadValues().at(static_cast<std::size_t>(field));
+}
+
+std::string UnusedModemName(int from, const ModemList& list, const std::vector<std::string>& modemSections, int keep) {
+    const std::string own = keep >= 0 && keep < list.Count() ? Folded(list.Name(keep)) : std::string();
+    std::unordered_set<std::string> used;
+    for (int pos = 0; pos < list.Count(); ++pos) {
+        if (pos != keep) used.insert(Folded(list.Name(pos)));
+    }
+    for (const std::string& section : modemSections) {
+        std::string folded = Folded(section);
+        if (keep < 0 || folded != own) used.insert(std::move(folded));
+    }
+    // At most used.size() names are taken, so this ends within that many steps.
+    int n = from;
+    while (used.contains(Folded(NumberedName(n)))) ++n;
+    return NumberedName(n);
 }

@@ -2,12 +2,16 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "config/Cp1251.h"
 #include "config/IniError.h"
 #include "config/IniSyntax.h"
+#include "config/IniValueText.h"
+#include "config/ModemConfig.h"
 #include "config/Utf8.h"
 #include "config/ModemEntry.h"
 
@@ -73,30 +77,43 @@ std::optional<std::string> EncodingProblem(std::string_view text) {
     return std::nullopt;
 }
 
-// Why a value would read back as another text, or none. Reading trims blanks and
-// takes off a pair of surrounding quotes, for the server as for us; the layer's own
-// reading of a line "key=value" says what comes back.
-std::optional<std::string> ValueProblem(std::string_view value) {
-    if (std::optional<std::string> problem = EncodingProblem(value)) return problem;
-    if (ini_syntax::Trim(value).size() != value.size()) {
-        return "пробелы и табуляции в начале и в конце при чтении отбрасываются";
-    }
-    const std::string line = "k=" + std::string(value);
-    if (ini_syntax::SplitEntry(line).value != value) return "кавычки вокруг значения при чтении отбрасываются";
-    return std::nullopt;
-}
-
 // The name as section names compare: in the code page, every letter small.
 std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
 
-// Names by their folded form, the first of each kept, so that a name differing
-// from another only in letter case is found at once among many.
-class CaseIndex {
+std::string Ordinal(int pos) { return std::to_string(pos + 1) + "-й"; }
+
+// Where each name of the list first stands, by its folded form, so that a name
+// that is another's over again, or but for letter case, is found at once among many.
+class ListedNames {
 public:
-    explicit CaseIndex(const std::vector<std::string>& names) {
-        for (const std::string& name : names) first_.try_emplace(Folded(name), &name);
+    explicit ListedNames(const ModemList& list) : list_(list) {
+        for (int pos = 0; pos < list.Count(); ++pos) first_.try_emplace(Folded(list.Name(pos)), pos);
     }
-    // A name that differs from `name` only in letter case: the file would hold one
+    const std::string& Name(int pos) const { return list_.Name(pos); }
+    // Why the entry at `pos` would save into the section of an entry before it.
+    std::optional<std::string> ClashOf(int pos) const {
+        const int first = first_.at(Folded(list_.Name(pos)));
+        if (first == pos) return std::nullopt;
+        if (list_.Name(first) == list_.Name(pos)) {
+            return "в списке два модема с этим названием (" + Ordinal(first) + " и " + Ordinal(pos) +
+                   "), а в файле модемов у них был бы один раздел";
+        }
+        return "в списке есть модем «" + list_.Name(first) +
+               "», а названия, которые различаются только регистром букв, — это один раздел";
+    }
+
+private:
+    const ModemList& list_;
+    std::unordered_map<std::string, int> first_;
+};
+
+// The modem file's sections by their folded form, the first of each kept.
+class SectionNames {
+public:
+    explicit SectionNames(std::vector<std::string> names) : names_(std::move(names)) {
+        for (const std::string& name : names_) first_.try_emplace(Folded(name), &name);
+    }
+    // A section that differs from `name` only in letter case: the file would hold one
     // section for both, spelled the other way, and the load binds by exact spelling.
     const std::string* TwinOf(const std::string& name) const {
         const auto found = first_.find(Folded(name));
@@ -104,23 +121,24 @@ public:
     }
 
 private:
+    std::vector<std::string> names_;
     std::unordered_map<std::string, const std::string*> first_;
 };
 
 // The name is a section name in the modem file and the value of Modem in the
 // channel file; the load binds the two by exact spelling.
-std::optional<std::string> NameProblem(const std::string& name, const CaseIndex& listed, const CaseIndex& modemSections) {
+std::optional<std::string> NameProblem(int pos, const ListedNames& listed, const SectionNames& sections) {
+    const std::string& name = listed.Name(pos);
     if (name.empty()) return "название не может быть пустым";
-    if (std::optional<std::string> problem = ValueProblem(name)) return problem;
-    if (const std::string* twin = modemSections.TwinOf(name)) {
+    if (std::optional<std::string> problem = EncodingProblem(name)) return problem;
+    if (ini_syntax::Trim(name).size() != name.size()) {
+        return "пробелы и табуляции в начале и в конце при чтении отбрасываются";
+    }
+    if (const std::string* twin = sections.TwinOf(name)) {
         return "в файле модемов уже есть раздел «" + *twin +
                "», а названия, которые различаются только регистром букв, — это один раздел";
     }
-    if (const std::string* twin = listed.TwinOf(name)) {
-        return "в списке есть модем «" + *twin +
-               "», а названия, которые различаются только регистром букв, — это один раздел";
-    }
-    return std::nullopt;
+    return listed.ClashOf(pos);
 }
 
 [[noreturn]] void RefuseName(const std::string& name, const std::string& reason) {
@@ -132,19 +150,48 @@ std::optional<std::string> NameProblem(const std::string& name, const CaseIndex&
                    Printable(name) + "\" нельзя сохранить: " + reason);
 }
 
+// What the keys of each channel section will read when the save comes to an entry:
+// the file as it is now, until an earlier entry on the same port has written them.
+class ChannelsDuringSave {
+public:
+    explicit ChannelsDuringSave(const IniFile& channels) : channels_(channels) {}
+
+    bool ReadsAs(const ModemEntry& entry, int field) const {
+        const std::string section = ChannelSectionName(entry[fPort]);
+        const auto written = lastWriter_.find(Key(section));
+        if (written != lastWriter_.end()) return (*written->second)[field] == entry[field];
+        return ::ReadsAs(channels_, section, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
+    }
+    void Written(const ModemEntry& entry) { lastWriter_[Key(ChannelSectionName(entry[fPort]))] = &entry; }
+
+private:
+    static std::string Key(const std::string& section) { return Folded(ini_syntax::Trim(section)); }
+
+    const IniFile& channels_;
+    std::unordered_map<std::string, const ModemEntry*> lastWriter_;
+};
+
+void CheckFields(const ModemEntry& entry, const IniFile& modems, const ChannelsDuringSave& channels) {
+    for (int field = 0; field < kModemFieldCount; ++field) {
+        const bool channelField = field >= fLine;
+        const bool untouched =
+            channelField ? channels.ReadsAs(entry, field)
+                         : ReadsAs(modems, entry.name, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
+        if (untouched) continue;
+        if (std::optional<std::string> problem = EncodingProblem(entry[field])) RefuseField(entry.name, field, *problem);
+    }
+}
+
 }  // namespace
 
-void CheckModemsSavable(const ModemList& list, const std::vector<std::string>& modemSections) {
-    std::vector<std::string> names;
-    for (const ModemEntry& entry : list) names.push_back(entry.name);
-    const CaseIndex listed(names);
-    const CaseIndex sections(modemSections);
-    for (const ModemEntry& entry : list) {
-        if (std::optional<std::string> problem = NameProblem(entry.name, listed, sections)) {
-            RefuseName(entry.name, *problem);
-        }
-        for (int field = 0; field < kModemFieldCount; ++field) {
-            if (std::optional<std::string> problem = ValueProblem(entry[field])) RefuseField(entry.name, field, *problem);
-        }
+void CheckModemsSavable(const ModemList& list, const IniFile& modems, const IniFile& channels) {
+    const ListedNames listed(list);
+    const SectionNames sections(modems.ReadSections());
+    ChannelsDuringSave channelsDuringSave(channels);
+    for (int pos = 0; pos < list.Count(); ++pos) {
+        const ModemEntry& entry = list.At(pos);
+        if (std::optional<std::string> problem = NameProblem(pos, listed, sections)) RefuseName(entry.name, *problem);
+        CheckFields(entry, modems, channelsDuringSave);
+        channelsDuringSave.Written(entry);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/cnfOrvek.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -150,6 +151,9 @@ void TForm1::PrepareControls() {
         AttachValidator(edit, findChild<QLabel*>(edit->objectName() + QStringLiteral("Label")));
     }
     AttachValidator(ui->ComboBox4->lineEdit(), ui->Label5);
+    // An edit keeps no more than its limit of a text it is given, and the binding
+    // would store the cut text: none is shorter than what the files can hold.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
 // The refusal names the modem and the field, so the user knows what was not taken.
@@ -330,9 +334,10 @@ void TForm1::LoadConfig() {
 // what they hold, and a save would overwrite it.
 void TForm1::actSaveExecute() {
     Guarded([this] {
+        const auto confirm = [this](const std::vector<SharedChannel>& shared) { return ConfirmSharedChannels(shared); };
         try {
             if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
-            SaveModems(modems_, FolderPath());
+            if (!SaveModems(modems_, FolderPath(), confirm)) return;
         } catch (...) {
             ui->StatusBar1->showMessage(SaveReport::Refused());
             throw;
@@ -341,6 +346,29 @@ void TForm1::actSaveExecute() {
         SyncListSelection();
         ShowSelected();
     });
+}
+
+// The channel of a shared port ends up naming the last of its modems, and the
+// others vanish from the list at the next load: the user decides.
+bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
+    QStringList sentences;
+    for (const SharedChannel& channel : shared) {
+        QStringList names;
+        for (int pos : channel.positions) names << QStringLiteral("\"%1\"").arg(Q(modems_.Name(pos)));
+        const QString last = names.takeLast();
+        const QString port = QStringLiteral("Com") + Q(channel.port);
+        sentences << QStringLiteral("Модемы %1 и %2 используют один порт %3: после сохранения канал %3 будет назначен "
+                                    "модему %2.")
+                         .arg(names.join(QStringLiteral(", ")), last, port);
+    }
+    const QString text = sentences.join(QLatin1Char('\n')) + (shared.size() == 1 ? QStringLiteral(" ") : QStringLiteral("\n")) +
+                         QStringLiteral("Сохранить?");
+    PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
+    // Enter is what saves in this window; pressed once more out of habit it must not
+    // take the loss.
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 std::filesystem::path TForm1::FolderPath() const { return std::filesystem::path(ServerPath.toStdU16String()); }
@@ -598,7 +626,9 @@ void TForm1::btnAddClick() {
             WarnPortLimit();
             return;
         }
-        const int pos = modems_.Append(NewModemEntry(count + 1, PortBox::Numbers(ui->cmbPort)));
+        ModemEntry entry = NewModemEntry(count + 1, PortBox::Numbers(ui->cmbPort));
+        entry.name = UnusedModemName(count + 1, modems_, ModemSectionNames(FolderPath()));
+        const int pos = modems_.Append(std::move(entry));
         AppendListItem(Q(modems_.Name(pos)));
         SelectEntry(pos);
     });
@@ -636,7 +666,9 @@ void TForm1::btnPreteritionClick() {
     Guarded([this] {
         const int count = modems_.Count();
         if (count == 0 || !modems_.Selected()) return;
-        SetDefaults(QStringLiteral("Modem %1").arg(count), count);
+        const std::string name =
+            UnusedModemName(count, modems_, ModemSectionNames(FolderPath()), modems_.SelectedIndex());
+        SetDefaults(Q(name), count);
         StoreShownChoices();
     });
 }

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
 
 #include "config/FolderLock.h"
 #include "config/ModemList.h"
+#include "config/SharedChannel.h"
 #include "port/PortList.h"
 #include "ui/WaitCursor.h"
 
@@ -125,6 +127,7 @@ private:
     // Commands
     void SetDefaults(const QString& name, int ordinal);
     bool ConfirmDelete(const QString& name);
+    bool ConfirmSharedChannels(const std::vector<SharedChannel>& shared);
     void WarnPortLimit();
 
     // Keys

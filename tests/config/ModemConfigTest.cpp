@@ -145,16 +145,52 @@ TEST(LoadModems, ChannelOfAnotherPortStillSuppliesTheLineSettings) {
     EXPECT_EQ(list.At(0)[fCheckLineTime], "20");
 }
 
-TEST(LoadModems, FirstChannelInFileOrderWinsNotTheLowestPort) {
+// Which of the channel sections naming a modem supplies its line settings: that of
+// its own port when it names the modem, else the first in file order. A modem
+// moved to another port and saved is named by both, and the new one holds what
+// the user set there.
+struct ChannelChoiceCase {
+    const char* label;
+    const char* port;  // of modem A
+    const char* channels;  // the channel file, CRLF
+    const char* line;  // what A reads
+};
+
+void PrintTo(const ChannelChoiceCase& c, std::ostream* os) { *os << c.label; }
+
+class ChannelChoiceTest : public testing::TestWithParam<ChannelChoiceCase> {};
+
+TEST_P(ChannelChoiceTest, OwnPortFirstThenFileOrder) {
     TestFolder folder;
-    WriteBytes(folder.Path() / "Modems.ini", CrlfLines({"[A]", "Port=1"}));
-    WriteBytes(folder.Path() / "OrvekS.ini",
-               CrlfLines({"[Channels\\Com9]", "Modem=A", "Line=Manual", "[Channels\\Com1]", "Modem=A",
-                          "Line=Leased"}));
+    WriteBytes(folder.Path() / "Modems.ini", CrlfLines({"[A]", std::string("Port=") + GetParam().port}));
+    WriteBytes(folder.Path() / "OrvekS.ini", GetParam().channels);
     const ModemList list = Load(folder.Path());
     ASSERT_EQ(list.Count(), 1);
-    EXPECT_EQ(list.At(0)[fLine], "Manual");
+    EXPECT_EQ(list.At(0)[fLine], GetParam().line);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChannelChoiceTest,
+    testing::Values(
+        ChannelChoiceCase{"OwnPortAfterAnother", "1",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Com1]\r\nModem=A\r\nLine=Leased\r\n",
+                          "Leased"},
+        ChannelChoiceCase{"OwnPortInOtherCase", "1",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[CHANNELS\\com1]\r\nModem=A\r\nLine=Leased\r\n",
+                          "Leased"},
+        ChannelChoiceCase{"OwnPortNamesAnother", "1",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Com1]\r\nModem=B\r\nLine=Leased\r\n",
+                          "Manual"},
+        ChannelChoiceCase{"OwnPortNamesItInOtherCase", "1",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Com1]\r\nModem=a\r\nLine=Leased\r\n",
+                          "Manual"},
+        ChannelChoiceCase{"NoOwnPortSection", "2",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Com1]\r\nModem=A\r\nLine=Leased\r\n",
+                          "Manual"},
+        ChannelChoiceCase{"PortNotANumber", "x",
+                          "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Comx]\r\nModem=A\r\nLine=Leased\r\n",
+                          "Leased"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct BindCase {
     const char* modemLine;  // the Modem line of the only channel section
@@ -309,11 +345,16 @@ TEST(SaveModems, PortMoveAppendsTheNewChannelAndKeepsTheOld) {
               Replaced(ReadBytes(FixturePath("single") / "Modems.ini"), "Port=3\r\n", "Port=5\r\n"));
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("single") / "OrvekS.ini") +
                                                     NewChannelSection("5", "M", "Server", "Leased", "1", "0"));
-    // Channels\Com3 comes first in the file and still names M.
+    // Channels\Com3 comes first in the file and still names M, but M's own port is 5.
     const ModemList reloaded = Load(folder);
     ASSERT_EQ(reloaded.Count(), 1);
     EXPECT_EQ(reloaded.At(0)[fPort], "5");
-    EXPECT_EQ(reloaded.At(0)[fLine], "Dialup");
+    EXPECT_EQ(reloaded.At(0)[fLine], "Leased");
+    // And a second save changes nothing more.
+    const std::string channels = ReadBytes(folder / "OrvekS.ini");
+    ModemList again = reloaded;
+    SaveModems(again, folder);
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), channels);
 }
 
 TEST(SaveModems, RenameAddsASectionAndKeepsTheOldOne) {
@@ -363,14 +404,6 @@ std::vector<FreshCase> FreshCases() {
          DefaultModemSection("X", "2") + DefaultModemSection("Y", "2"),
          NewChannelSection("2", "Y", "Dual", "Dialup", "1", "0"),
          {"Y"}},
-        {"SameName",
-         {Changed(NewEntry(), "Z", {{fPort, "1"}, {fBaud, "9600"}, {fCmdAnswer, "ATDT1^M"}}),
-          Changed(NewEntry(), "Z", {{fPort, "2"}, {fBaud, "300"}, {fLine, "Manual"}})},
-         NewModemSection("Z", {"2", "300", "60", "1", "1", "0", "AT&F^M", "AT&L1^M", "ATX1^M", "^M", "ATDP", "ATA^M",
-                               "ATDP1^M", "ATH^M"}),
-         NewChannelSection("1", "Z", "Server", "Dialup", "1", "0") +
-             NewChannelSection("2", "Z", "Server", "Manual", "1", "0"),
-         {"Z"}},
         {"EmptyPort",
          {Changed(NewEntry(), "Без порта", {{fPort, ""}})},
          DefaultModemSection("\xc1\xe5\xe7 \xef\xee\xf0\xf2\xe0", ""),
@@ -425,7 +458,7 @@ TEST(SaveModems, RefusedWriteRaisesTheLayersErrorAndSelectsNothing) {
     const fs::path folder = root.Path() / "absent";
     ModemList list;
     list.Append(NewEntry());
-    list.Append(NewEntry());
+    list.Append(Changed(NewEntry(), "Modem 2", {{fPort, "2"}}));
     list.Select(1);
     try {
         SaveModems(list, folder);
@@ -478,6 +511,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"LineBreakInChannelValue", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fLine, "Dial\rup"}}),
                                 "Поле «Тип линии» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в "
                                 "файле настроек недопустимы"},
+                    FailureCase{"SameNameAsAnEntryBefore", Changed(NewEntry(), "Modem 1", {{fPort, "2"}}),
+                                "Название модема \"Modem 1\" нельзя сохранить: в списке два модема с этим названием "
+                                "(1-й и 2-й), а в файле модемов у них был бы один раздел"},
+                    FailureCase{"SameNameInOtherCase", Changed(NewEntry(), "MODEM 1", {{fPort, "2"}}),
+                                "Название модема \"MODEM 1\" нельзя сохранить: в списке есть модем «Modem 1», а "
+                                "названия, которые различаются только регистром букв, — это один раздел"},
+                    FailureCase{"SameNameAsTheEntryAfter", Changed(NewEntry(), "After", {{fPort, "2"}}),
+                                "Название модема \"After\" нельзя сохранить: в списке два модема с этим названием "
+                                "(2-й и 3-й), а в файле модемов у них был бы один раздел"},
                     FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}),
                                 "Поле «Порт» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в файле "
                                 "настроек недопустимы"}),

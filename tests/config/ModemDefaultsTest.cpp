@@ -31,6 +31,43 @@ TEST(NewModemEntry, OrdinalWithoutPortItemIsRefused) {
     EXPECT_THROW(NewModemEntry(1, {}), std::out_of_range);
 }
 
+// A new or reset entry's name never saves over another modem's section.
+struct UnusedNameCase {
+    const char* label;
+    int from;
+    std::vector<std::string> listed;    // names of the list's entries
+    std::vector<std::string> sections;  // of the modem file
+    int keep;
+    std::string name;
+};
+
+void PrintTo(const UnusedNameCase& c, std::ostream* os) { *os << c.label; }
+
+class UnusedModemNameTest : public testing::TestWithParam<UnusedNameCase> {};
+
+TEST_P(UnusedModemNameTest, SmallestFreeNumberFromTheOrdinal) {
+    const UnusedNameCase& c = GetParam();
+    ModemList list;
+    for (const std::string& name : c.listed) list.Append(ModemEntry{name, {}});
+    EXPECT_EQ(UnusedModemName(c.from, list, c.sections, c.keep), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnusedModemNameTest,
+    testing::Values(
+        UnusedNameCase{"NothingInTheWay", 3, {"A", "B"}, {"A", "B"}, -1, "Modem 3"},
+        // Modem 1 deleted from the list; Modem 2 is still in it.
+        UnusedNameCase{"AfterADelete", 2, {"Modem 2"}, {"Modem 1", "Modem 2"}, -1, "Modem 3"},
+        UnusedNameCase{"AnUnboundSection", 2, {"A"}, {"A", "Modem 2", "Modem 3"}, -1, "Modem 4"},
+        UnusedNameCase{"SectionInOtherCase", 2, {"A"}, {"A", "MODEM 2"}, -1, "Modem 3"},
+        UnusedNameCase{"EntryInOtherCase", 2, {"modem 2"}, {}, -1, "Modem 3"},
+        UnusedNameCase{"SmallerNumbersAreNotTaken", 3, {"A", "B"}, {"Modem 4"}, -1, "Modem 3"},
+        // По умолчанию on the entry that already bears the name keeps it.
+        UnusedNameCase{"TheResetEntryKeepsItsName", 2, {"A", "Modem 2"}, {"A", "Modem 2"}, 1, "Modem 2"},
+        UnusedNameCase{"TheResetEntryGivesWayToAnother", 2, {"Modem 2", "B"}, {"Modem 2", "B"}, 1, "Modem 3"},
+        UnusedNameCase{"ItsOwnSectionInOtherCase", 2, {"A", "modem 2"}, {"A", "modem 2"}, 1, "Modem 2"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST(MissingOnLoadValue, DiffersFromNewEntryOnlyInFlowControlAndPort) {
     const std::vector<std::string> expected = {
         "1",     "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP",   "^M", "ATA^M",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "SmallServer.h"
 #include "config/IniError.h"
 #include "config/ModemConfig.h"
 
@@ -233,9 +234,10 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
-// A value the file holds with a NUL in it is loaded as it is; saving it would cut
-// it for the server, so the save refuses it, names it, and writes nothing.
-TEST(BadInputValue, NulInAValueWeWouldWriteIsRefusedNotCut) {
+// A value the file holds with a NUL in it is loaded as it is. Where the file reads it
+// so already the save leaves its line as it is; written anywhere else it would be
+// cut for the server, so the save refuses it, names it, and writes nothing.
+TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
     ScratchFolder folder;
     Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
     WriteFileBytes(folder / kModemFileName, files.modems);
@@ -246,6 +248,13 @@ TEST(BadInputValue, NulInAValueWeWouldWriteIsRefusedNotCut) {
     EXPECT_EQ(list.Field(0, fLine), std::string("Dial\0up", 7));
     list.SetField(0, fCmdInit, "ATZ^M");
 
+    SaveModems(list, folder.Path());
+    const std::string modemsAfter = Applied(files.modems, kModemEdit);
+    EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == modemsAfter);
+    EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) == files.channels);
+
+    // On port 2 its line settings go into Channels\Com2, which holds no such line.
+    list.SetField(0, fPort, "2");
     try {
         SaveModems(list, folder.Path());
         ADD_FAILURE() << "the save succeeded";
@@ -254,13 +263,54 @@ TEST(BadInputValue, NulInAValueWeWouldWriteIsRefusedNotCut) {
                   "Поле «Тип линии» модема \"Modem A\" нельзя сохранить: перевод строки и символ NUL в файле "
                   "настроек недопустимы");
     }
-    EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == files.modems);
+    EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == modemsAfter);
     EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) == files.channels);
 
     list.SetField(0, fLine, "Dialup");
     SaveModems(list, folder.Path());
     EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) ==
-                Applied(files.channels, {{std::string("Line=Dial\0up", 12), "Line=Dialup"}}));
+                files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
+                                 "RingCount=1\r\nCheckLineTime=0\r\n");
 }
+
+// A value the file reads as it is now is never refused, however it is spelled there:
+// a save with an edit elsewhere leaves its line byte for byte.
+struct UntouchedCase {
+    const char* label;
+    std::string line;    // the CmdDialPrefix line of the modem file
+    std::string loaded;  // what it reads as
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os) { *os << c.label; }
+
+class UntouchedValue : public testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(UntouchedValue, LoadsAndStaysByteForByte) {
+    ScratchFolder folder;
+    Files files = Plain();
+    files.modems = Joined(Replace(ModemLines(), "CmdDialPrefix=ATDP", GetParam().line), "\r\n");
+    WriteFileBytes(folder / kModemFileName, files.modems);
+    WriteFileBytes(folder / kChannelFileName, files.channels);
+    ModemList list;
+    LoadModems(list, folder.Path());
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Field(0, fCmdDialPrefix), GetParam().loaded);
+    list.SetField(0, fCmdInit, "ATZ^M");
+
+    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == Applied(files.modems, kModemEdit));
+    EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) == files.channels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UntouchedValue,
+    testing::Values(UntouchedCase{"QuotesKeepATrailingBlank", "CmdDialPrefix=\"ATDT \"", "ATDT "},
+                    UntouchedCase{"BlanksAroundTheQuotes", "CmdDialPrefix = \"ATDT \"  ", "ATDT "},
+                    UntouchedCase{"SingleQuotes", "CmdDialPrefix=' ATDT'", " ATDT"},
+                    UntouchedCase{"QuotesInQuotes", "CmdDialPrefix=\"\"AT\"\"", "\"AT\""},
+                    UntouchedCase{"QuotesAroundAPlainValue", "CmdDialPrefix=\"ATDT\"", "ATDT"},
+                    UntouchedCase{"BlanksAroundAPlainValue", "CmdDialPrefix =  ATDT ", "ATDT"},
+                    UntouchedCase{"ControlCharacter", "CmdDialPrefix=AT\x01DT", "AT\x01DT"}),
+    [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -36,23 +36,32 @@ struct Case {
     std::string name;
     std::string cmdInit;
     std::string line;
-    // Saved: the modem section's header and the channel's Modem line, as the files
-    // then hold them (UTF-8 here). Refused: empty, and the message.
+    // Saved: the modem section's header, the channel's Modem line and the text after
+    // "CmdInit=" and "Line=", as the files then hold them (UTF-8 here). Refused:
+    // empty, and the message.
     std::string header;
     std::string modemLine;
+    std::string cmdInitText;
+    std::string lineText;
     std::string refusal;
 };
 
 Case Saved(const char* label, std::string name, std::string header, std::string modemLine) {
-    return {label, std::move(name), "AT&F^M", "Dialup", std::move(header), std::move(modemLine), ""};
+    return {label, std::move(name), "AT&F^M", "Dialup", std::move(header), std::move(modemLine), "AT&F^M", "Dialup", ""};
 }
 
-Case SavedValue(const char* label, std::string cmdInit, std::string line) {
-    return {label, "Модем 1", std::move(cmdInit), std::move(line), "[Модем 1]", "Modem=Модем 1", ""};
+// Blanks at the ends and a pair of quotes around a value are kept by writing it
+// between double quotes, which reading takes off again.
+Case SavedValue(const char* label, std::string cmdInit, std::string line, std::string cmdInitText = {},
+                std::string lineText = {}) {
+    if (cmdInitText.empty()) cmdInitText = cmdInit;
+    if (lineText.empty()) lineText = line;
+    return {label, "Модем 1", std::move(cmdInit), std::move(line), "[Модем 1]", "Modem=Модем 1",
+            std::move(cmdInitText), std::move(lineText), ""};
 }
 
 Case Refused(const char* label, std::string name, std::string cmdInit, std::string line, std::string message) {
-    return {label, std::move(name), std::move(cmdInit), std::move(line), "", "", std::move(message)};
+    return {label, std::move(name), std::move(cmdInit), std::move(line), "", "", "", "", std::move(message)};
 }
 
 std::string NameRefusal(const std::string& shown, const std::string& reason) {
@@ -64,7 +73,6 @@ std::string FieldRefusal(const std::string& field, const std::string& reason) {
 }
 
 const std::string kBlanks = "пробелы и табуляции в начале и в конце при чтении отбрасываются";
-const std::string kQuotes = "кавычки вокруг значения при чтении отбрасываются";
 const std::string kBreak = "перевод строки и символ NUL в файле настроек недопустимы";
 
 std::vector<Case> Cases() {
@@ -83,8 +91,9 @@ std::vector<Case> Cases() {
         Refused("TrailingSpace", "Модем ", "AT&F^M", "Dialup", NameRefusal("Модем ", kBlanks)),
         Refused("TrailingTab", "Модем\t", "AT&F^M", "Dialup", NameRefusal("Модем\\t", kBlanks)),
         Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal("", "название не может быть пустым")),
-        Refused("InQuotes", "\"Модем\"", "AT&F^M", "Dialup", NameRefusal("\"Модем\"", kQuotes)),
-        Refused("InSingleQuotes", "'Модем'", "AT&F^M", "Dialup", NameRefusal("'Модем'", kQuotes)),
+        // A header keeps quotes; the Modem value gets a pair more.
+        Saved("InQuotes", "\"Модем\"", "[\"Модем\"]", "Modem=\"\"Модем\"\""),
+        Saved("InSingleQuotes", "'Модем'", "['Модем']", "Modem=\"'Модем'\""),
         Refused("TrailingFormFeed", "Модем\f", "AT&F^M", "Dialup", NameRefusal("Модем\\x0C", kBlanks)),
         Refused("LineBreak", "Мо\r\nдем", "AT&F^M", "Dialup", NameRefusal("Мо\\r\\nдем", kBreak)),
         Refused("NoCodePageForm", "Модем 日本", "AT&F^M", "Dialup",
@@ -100,10 +109,14 @@ std::vector<Case> Cases() {
         SavedValue("ValueWithMismatchedQuotes", "\"ATZ'", "Dialup"),
         SavedValue("ValueWithInnerQuotes", "AT\"Z\"^M", "Dialup"),
         SavedValue("EmptyValue", "", "Dialup"),
-        Refused("ValueWithTrailingSpace", "Модем 1", "ATZ ", "Dialup", FieldRefusal("Строка иницилизации", kBlanks)),
-        Refused("ValueWithLeadingTab", "Модем 1", "AT&F^M", "\tDialup", FieldRefusal("Тип линии", kBlanks)),
-        Refused("ValueInQuotes", "Модем 1", "\"ATZ\"", "Dialup", FieldRefusal("Строка иницилизации", kQuotes)),
-        Refused("ValueInSingleQuotes", "Модем 1", "'ATZ'", "Dialup", FieldRefusal("Строка иницилизации", kQuotes)),
+        SavedValue("ValueWithTrailingSpace", "ATDT ", "Dialup", "\"ATDT \""),
+        SavedValue("ValueWithLeadingTab", "AT&F^M", "\tDialup", "", "\"\tDialup\""),
+        SavedValue("ValueInQuotes", "\"AT\"", "Dialup", "\"\"AT\"\""),
+        SavedValue("ValueInSingleQuotes", "'ATZ'", "Dialup", "\"'ATZ'\""),
+        SavedValue("ValueOfBlanksOnly", "  ", "\f", "\"  \"", "\"\f\""),
+        SavedValue("QuotesAndBlanks", " \"ATZ\" ", "Dialup", "\" \"ATZ\" \""),
+        SavedValue("ValueOfTwoQuotes", "\"\"", "''", "\"\"\"\"", "\"''\""),
+        SavedValue("ValueOfOneQuote", "\"", "'", "\"", "'"),
         Refused("ValueWithNul", "Модем 1", std::string("AT\0Z", 4), "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
         Refused("PastedLineBreak", "Модем 1", "AT\nZ", "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
     };
@@ -136,9 +149,9 @@ TEST_P(RoundTrip, SavesWhatReadsBackOrRefusesBeforeWriting) {
     }
     ASSERT_EQ(message, "");
     EXPECT_EQ(ReadFileBytes(folder / kModemFileName),
-              kModemsBefore + NewModemSection(InCodePage(c.header), InCodePage(c.cmdInit)));
+              kModemsBefore + NewModemSection(InCodePage(c.header), InCodePage(c.cmdInitText)));
     EXPECT_EQ(ReadFileBytes(folder / kChannelFileName),
-              kChannelsBefore + NewChannelSection(InCodePage(c.modemLine), InCodePage(c.line)));
+              kChannelsBefore + NewChannelSection(InCodePage(c.modemLine), InCodePage(c.lineText)));
     ModemList loaded;
     LoadModems(loaded, folder.Path());
     EXPECT_EQ(EntriesOf(loaded), std::vector<ModemEntry>{entry});
@@ -186,18 +199,15 @@ INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
                  "названия, которые различаются только регистром букв, — это один раздел"},
     CaseTwinCase{"TwoEntries", {"Модем 1", "Линия Ё", "линия ё"},
                  "Название модема \"линия ё\" нельзя сохранить: в списке есть модем «Линия Ё», а названия, "
-                 "которые различаются только регистром букв, — это один раздел"}),
+                 "которые различаются только регистром букв, — это один раздел"},
+    // The same name twice would write both into one section, the later one's values
+    // over the earlier's.
+    CaseTwinCase{"TheSameNameTwice", {"Модем 1", "Модем 1"},
+                 "Название модема \"Модем 1\" нельзя сохранить: в списке два модема с этим названием (1-й и 2-й), "
+                 "а в файле модемов у них был бы один раздел"},
+    CaseTwinCase{"RenamedToAnotherEntrysName", {"Модем 2", "Модем 3", "Модем 2"},
+                 "Название модема \"Модем 2\" нельзя сохранить: в списке два модема с этим названием (1-й и 3-й), "
+                 "а в файле модемов у них был бы один раздел"}),
     [](const testing::TestParamInfo<CaseTwinCase>& info) { return std::string(info.param.label); });
-
-TEST(CaseTwin, TheSameNameTwiceIsOneSectionAsBefore) {
-    ScratchFolder folder;
-    small_server::WriteTo(folder.Path());
-    ModemList list;
-    LoadModems(list, folder.Path());
-    ModemEntry twin = list.At(0);
-    twin[fPort] = "2";
-    list.Append(twin);
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
-}
 
 }  // namespace

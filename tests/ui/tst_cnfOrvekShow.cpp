@@ -204,8 +204,11 @@ private slots:
         ServerFolder folder;
         const QString tail = QString(60, QLatin1Char('9'));
         QString modems;
+        int port = 0;
         for (const QString& name : {QStringLiteral("Первый"), QStringLiteral("Второй")}) {
-            modems += QStringLiteral("[%1 модем с очень длинным названием %2]\nPort=1\nConnectTime=1%2\n").arg(name, tail);
+            // Each on its own port, as its channel says: the save asks nothing.
+            modems += QStringLiteral("[%1 модем с очень длинным названием %2]\nPort=%3\nConnectTime=1%2\n")
+                          .arg(name, tail, QString::number(++port));
             for (const char* key : {"CmdInit", "CmdHangUp", "CmdLeasedLine", "CmdNoDialTone", "CmdDialPrefix",
                                     "CmdCheckDialTone", "CmdDialSufix", "CmdAnswer"}) {
                 modems += QStringLiteral("%1=AT%2%3^M\n").arg(QString::fromLatin1(key), name.left(1), tail);

@@ -1,6 +1,6 @@
 // Saves that cannot be done, driven through the window: refused by the system (a
 // read-only file, a removed folder, a full disk) or by the check of what the files
-// can hold (text that reading would change, a name that would vanish at the next
+// can hold (a name that reading would change or that would vanish at the next
 // load). Each shows one error box, writes nothing of what was refused, keeps every
 // edit in the list, and a second save once the cause is gone writes them all.
 // Text the code page cannot hold is refused already while it is typed or pasted.
@@ -81,7 +81,7 @@ void SetMode(const QString& path, mode_t mode) { QVERIFY(::chmod(QFile::encodeNa
 
 // What stands in the way of the save, and how it goes away again.
 enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
-                   BlankAtTheEndOfTheName, NameInOtherCase, EmptyName, BlankAtTheEndOfACommand };
+                   BlankAtTheEndOfTheName, NameInOtherCase, EmptyName };
 
 void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
     switch (cause) {
@@ -92,7 +92,6 @@ void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
         case Cause::BlankAtTheEndOfTheName: TypeAtEnd(Child<QLineEdit>(form, "txtModem"), QStringLiteral(" ")); break;
         case Cause::NameInOtherCase: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("МОДЕМ 1")); break;
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QString()); break;
-        case Cause::BlankAtTheEndOfACommand: TypeAtEnd(Child<QLineEdit>(form, "txtInicel"), QStringLiteral(" ")); break;
     }
 }
 
@@ -107,7 +106,6 @@ void Remove(Cause cause, TForm1& form, ServerFolder& folder) {
             break;
         case Cause::DiskFull: ini_platform::SetFreeSpaceForTesting(std::nullopt); break;
         case Cause::BlankAtTheEndOfTheName: EraseLast(Child<QLineEdit>(form, "txtModem")); break;
-        case Cause::BlankAtTheEndOfACommand: EraseLast(Child<QLineEdit>(form, "txtInicel")); break;
         case Cause::NameInOtherCase:
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("Модем 1")); break;
     }
@@ -143,9 +141,6 @@ private slots:
         QTest::newRow("empty name") << Cause::EmptyName
                                     << QStringLiteral("Название модема \"\" нельзя сохранить: название не может быть пустым")
                                     << QString();
-        QTest::newRow("blank at the end of a command")
-            << Cause::BlankAtTheEndOfACommand
-            << QStringLiteral("Поле «Строка иницилизации» модема \"Модем 1\" нельзя сохранить: ") + blanks << QString();
     }
     void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits() {
         QFETCH(Cause, cause);
