@@ -14,8 +14,7 @@ QString Cp1251Validator::Refusal(const QString& text) {
     for (const char32_t c : text.toUcs4()) {
         if (BreaksLine(c)) return QStringLiteral("Перевод строки в этом поле недопустим");
         if (!cp1251::HasForm(CharacterText(c).toStdString())) {
-            return QStringLiteral("Символ «%1» недопустим: его нет в кодировке Windows-1251")
-                .arg(CharacterText(c));
+            return QStringLiteral("Символ «%1» нельзя сохранить в Windows-1251").arg(CharacterText(c));
         }
     }
     return {};

@@ -1,5 +1,6 @@
 #include "ui/cnfOrvek.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -12,12 +13,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -34,10 +33,12 @@
 #include "ui/AppSetup.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
+#include "ui/FormFit.h"
 #include "ui/Path.h"
 #include "ui/PlainMessageBox.h"
 #include "ui/PortBox.h"
 #include "ui/PortHints.h"
+#include "ui/RefusalNotice.h"
 #include "ui/SaveReport.h"
 #include "ui_cnfOrvek.h"
 
@@ -49,6 +50,8 @@ constexpr int kStatusHeight = 19;
 constexpr int kTimerIntervalMs = 100;
 constexpr int kConnectTimeMax = 255;
 constexpr int kCountMax = 999;
+constexpr int kGroupInset = 3;  // a label inside a group keeps clear of its frame line
+constexpr int kPairGap = 6;     // between the prefix field and the suffix label
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -92,6 +95,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
     PrepareControls();
     AccessibleNames::Apply(this);
     FormCreate();
+    FitToFont();
     ConnectBindings();
     ConnectCommands();
     LookInStartFolder();
@@ -146,27 +150,19 @@ void TForm1::PrepareControls() {
     commandEdits_ = {ui->txtInicel,    ui->txtCmdHangUp, ui->LabeledEdit10, ui->LabeledEdit8,
                      ui->LabeledEdit4, ui->LabeledEdit5, ui->LabeledEdit3,  ui->LabeledEdit9};
     validator_ = new Cp1251Validator(this);
-    AttachValidator(ui->txtModem, ui->txtModemLabel);
-    for (QLineEdit* edit : commandEdits_) {
-        AttachValidator(edit, findChild<QLabel*>(edit->objectName() + QStringLiteral("Label")));
-    }
-    AttachValidator(ui->ComboBox4->lineEdit(), ui->Label5);
+    refusal_ = new RefusalNotice(this, ui->StatusBar1);
+    AttachValidator(ui->txtModem);
+    for (QLineEdit* edit : commandEdits_) AttachValidator(edit);
+    AttachValidator(ui->ComboBox4->lineEdit());
     // An edit keeps no more than its limit of a text it is given, and the binding
     // would store the cut text: none is shorter than what the files can hold.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
-// The refusal names the modem and the field, so the user knows what was not taken.
-void TForm1::AttachValidator(QLineEdit* edit, const QLabel* caption) {
+void TForm1::AttachValidator(QLineEdit* edit) {
     edit->setValidator(validator_);
-    const QString field = caption ? caption->text().trimmed().remove(QRegularExpression(QStringLiteral(":$")))
-                                  : edit->objectName();
-    connect(edit, &QLineEdit::inputRejected, this, [this, field] {
-        const ModemEntry* entry = modems_.Selected();
-        const QString modem = entry ? Q(entry->name) : QString();
-        ui->StatusBar1->showMessage(QStringLiteral("Модем \"%1\", поле «%2»: %3")
-                                        .arg(modem, field, validator_->RefusalText()));
-    });
+    connect(edit, &QLineEdit::inputRejected, this,
+            [this, edit] { refusal_->Show(edit, validator_->RefusalText()); });
 }
 
 void TForm1::FormCreate() {
@@ -181,6 +177,22 @@ void TForm1::FormCreate() {
     Timer1->setInterval(kTimerIntervalMs);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     Timer1->start();
+}
+
+// The design's places were made for "MS Sans Serif"; the system's own sans is
+// wider and its group captions taller.
+void TForm1::FitToFont() {
+    FormFit::FitGroup(ui->GroupBox1);
+    const int inset = ui->GroupBox1->contentsRect().left() + kGroupInset;
+    FormFit::FitLeftLabel(ui->LabeledEdit4Label, ui->LabeledEdit4, inset);
+    FormFit::FitLeftLabel(ui->LabeledEdit5Label, ui->LabeledEdit5,
+                          std::max(ui->LabeledEdit5Label->x(), ui->LabeledEdit4->geometry().right() + kPairGap));
+    FormFit::FitGroup(ui->GroupBox2);
+    FormFit::FitGroup(ui->RadioGroup1);
+    FormFit::FitCaptions({ui->chbFix, ui->CheckBox2});
+    FormFit::FitCaption(ui->Label8, ui->spnTime->x(), ui->spnTime->geometry().right());
+    FormFit::FitPortRow(ui->cmbPort, ui->Label3, ui->cmbSpede, ui->Label1, ui->txtModem,
+                        ui->LabeledEdit3->geometry().right());
 }
 
 void TForm1::ConnectBindings() {

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class Cp1251Validator;
+class RefusalNotice;
 
 namespace Ui {
 class TForm1;
@@ -81,8 +82,9 @@ private:
     // Set-up
     void ArrangeWindow();
     void PrepareControls();
-    void AttachValidator(QLineEdit* edit, const QLabel* caption);
+    void AttachValidator(QLineEdit* edit);
     void FormCreate();
+    void FitToFont();
     void ConnectBindings();
     void ConnectCommands();
     void LookInStartFolder();
@@ -140,6 +142,7 @@ private:
     QButtonGroup* flowGroup_ = nullptr;
     QTimer* Timer1 = nullptr;
     Cp1251Validator* validator_ = nullptr;
+    RefusalNotice* refusal_ = nullptr;
     std::array<QLineEdit*, 8> commandEdits_{};
 
     ModemList modems_;

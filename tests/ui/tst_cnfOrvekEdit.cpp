@@ -2,6 +2,7 @@
 // into it; the text controls refuse what the server's files cannot hold.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -14,6 +15,8 @@ using namespace harness;
 namespace {
 
 const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
+// What the status line keeps around its message: the frame and a few pixels each side.
+constexpr int kStatusMargins = 12;
 
 // The widget that takes the keys for a control: a spin edit's own field.
 QWidget* KeyTarget(const TForm1& form, const QString& control) {
@@ -207,11 +210,14 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("typed ideographs") << "txtInicel" << "日本" << false << "Windows-1251";
-        QTest::newRow("pasted line break") << "txtInicel" << "AT\nZ" << true << "Перевод строки";
-        QTest::newRow("pasted carriage return") << "txtModem" << "A\rB" << true << "Перевод строки";
-        QTest::newRow("typed into the line type") << "ComboBox4" << "日" << false << "Windows-1251";
-        QTest::newRow("pasted emoji into a name") << "txtModem" << "😀" << true << "Windows-1251";
+        const QString lineBreak = QStringLiteral("Перевод строки в этом поле недопустим");
+        QTest::newRow("typed ideographs") << "txtInicel" << "日本" << false << "Символ «本» нельзя сохранить в Windows-1251";
+        QTest::newRow("pasted line break") << "txtInicel" << "AT\nZ" << true << lineBreak;
+        QTest::newRow("pasted carriage return") << "txtModem" << "A\rB" << true << lineBreak;
+        QTest::newRow("typed into the line type") << "ComboBox4" << "日" << false << "Символ «日» нельзя сохранить в Windows-1251";
+        QTest::newRow("pasted emoji into a name") << "txtModem" << "😀" << true << "Символ «😀» нельзя сохранить в Windows-1251";
+        QTest::newRow("typed umlaut into the last command")
+            << "LabeledEdit9" << "ü" << false << "Символ «ü» нельзя сохранить в Windows-1251";
     }
     void textControlsRefuseWhatTheFilesCannotHold() {
         QFETCH(QString, control);
@@ -236,7 +242,18 @@ private slots:
         }
         QCOMPARE(edit->text(), before);
         QCOMPARE(Entries(*form), entries);
-        QVERIFY2(StatusText(*form).contains(reason), qPrintable(StatusText(*form)));
+        // Said whole in the status line, and in a tip under the field that
+        // outlives the release of the refused key.
+        QCOMPARE(StatusText(*form), reason);
+        const QStatusBar* status = form->statusBar();
+        QVERIFY2(status->fontMetrics().horizontalAdvance(reason) + kStatusMargins <= status->width(),
+                 "the status line cuts the reason short");
+        const auto* tip = form->findChild<QLabel*>(QStringLiteral("refusalTip"));
+        QVERIFY(tip);
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->text(), reason);
+        QCOMPARE(tip->pos(), edit->mapToGlobal(QPoint(0, edit->height())));
+        QVERIFY(tip->sizeHint().width() <= tip->width());
     }
 
     void cyrillicTextIsAccepted() {

@@ -5,6 +5,7 @@
 // edit in the list, and a second save once the cause is gone writes them all.
 // Text the code page cannot hold is refused already while it is typed or pasted.
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <sys/stat.h>
@@ -198,24 +199,18 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("paste");
         QTest::addColumn<QString>("reason");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("pasted ideographs into a command") << "txtCmdHangUp" << "ATH日本" << true << "«日»"
-                                                          << "«Отключение от линии»";
-        QTest::newRow("typed emoji into the answer command") << "LabeledEdit3" << "😀" << false << "«😀»"
-                                                             << "«Ответ на вызов»";
-        QTest::newRow("typed ideograph into the name") << "txtModem" << "日" << false << "«日»"
-                                                       << "«Название модема»";
-        QTest::newRow("pasted line break into the name") << "txtModem" << "A\nB" << true << "Перевод строки"
-                                                         << "«Название модема»";
+        QTest::newRow("pasted ideographs into a command") << "txtCmdHangUp" << "ATH日本" << true << "«日»";
+        QTest::newRow("typed emoji into the answer command") << "LabeledEdit3" << "😀" << false << "«😀»";
+        QTest::newRow("typed ideograph into the name") << "txtModem" << "日" << false << "«日»";
+        QTest::newRow("pasted line break into the name") << "txtModem" << "A\nB" << true << "Перевод строки";
         QTest::newRow("pasted carriage return into the dial prefix") << "LabeledEdit4" << "AT\rDP" << true
-                                                                     << "Перевод строки" << "«Префикс»";
+                                                                     << "Перевод строки";
     }
     void textWithoutAWindows1251FormIsRefusedAtInput() {
         QFETCH(QString, control);
         QFETCH(QString, input);
         QFETCH(bool, paste);
         QFETCH(QString, reason);
-        QFETCH(QString, field);
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
         folder.Write(kModemFileName, kModems);
@@ -237,9 +232,11 @@ private slots:
         QCOMPARE(edit->text(), before);
         QCOMPARE(Entries(form), edited);
         QVERIFY2(StatusText(form).contains(reason), qPrintable(StatusText(form)));
-        QVERIFY2(StatusText(form).contains(field), qPrintable(StatusText(form)));
-        const QString modem = Child<QLineEdit>(form, "txtModem")->text();
-        QVERIFY2(StatusText(form).contains(QStringLiteral("Модем \"%1\"").arg(modem)), qPrintable(StatusText(form)));
+        // Where it was refused, the tip at the field shows.
+        const auto* tip = form.findChild<QLabel*>(QStringLiteral("refusalTip"));
+        QVERIFY(tip && tip->isVisible());
+        QCOMPARE(tip->text(), StatusText(form));
+        QCOMPARE(tip->pos(), edit->mapToGlobal(QPoint(0, edit->height())));
         ModalDriver driver(ModalDriver::Accept);
 
         Child<QPushButton>(form, "btnSave")->click();
