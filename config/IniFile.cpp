@@ -91,6 +91,12 @@ std::unordered_set<std::string>& SeenSectionsOf(const fs::path& file) {
     return seen[key.lexically_normal().native()];
 }
 
+// Why the file is not read, found before reading it: empty when it may be.
+std::string SizeRefusal(const fs::path& file) {
+    if (ini_platform::StatusOf(file).size <= IniFile::kMaxFileSize) return {};
+    return "the file is larger than 256 MB, more than any configuration file this program reads";
+}
+
 constexpr int kFlushAttempts = 6;
 constexpr std::chrono::milliseconds kFirstPause{2};
 
@@ -159,15 +165,22 @@ void IniFile::Impl::NoteSections() {
 
 void IniFile::Impl::Read() {
     if (loaded && ini_platform::StatusOf(file) == status) return;
+    std::string error = SizeRefusal(file);
     ini_platform::FileContents contents;
-    try {
-        contents = ini_platform::ReadWhole(file);
-    } catch (const std::system_error& e) {
+    if (error.empty()) {
+        try {
+            contents = ini_platform::ReadWhole(file);
+        } catch (const std::system_error& e) {
+            error = e.code().message();
+        }
+    }
+    if (!error.empty()) {
         // What cannot be read has no sections, as for the Windows functions; a flush
         // reads again and refuses.
+        contents = {};
         contents.status = ini_platform::StatusOf(file);
         Take(std::move(contents));
-        readError = e.code().message();
+        readError = error;
         return;
     }
     Take(std::move(contents));
@@ -264,6 +277,7 @@ void IniFile::UpdateFile() {
 }
 
 bool IniFile::Impl::TryFlush(bool lastAttempt) {
+    if (const std::string error = SizeRefusal(file); !error.empty()) Unwritable(error);
     try {
         Take(ini_platform::ReadWhole(file));
     } catch (const std::system_error&) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -79,6 +80,11 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     const std::filesystem::path& FileName() const;
+
+    // Files are read whole, with room for their lines, and a server's INI files are
+    // kilobytes: a larger file is refused for reading and writing before any of it
+    // is read (CheckReadable and UpdateFile say so; reads give defaults).
+    static constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
 
     // Section names as the file spells them, in file order. None with an empty name:
     // as for the Windows functions, section "" is the lines above the first header.
