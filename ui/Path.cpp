@@ -13,6 +13,7 @@
 #include "config/ServerFolder.h"
 #include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
+#include "ui/FolderPath.h"
 #include "ui/PlainMessageBox.h"
 #include "ui_Path.h"
 
@@ -21,6 +22,10 @@ namespace {
 TfrmPath* openDialog = nullptr;
 
 const char* const kNotServerFolder = "Данная папка не является папкой программы OrvekWin 2000";
+// Qt spells names that are not UTF-8 with U+FFFD and cannot give their bytes; the
+// program started in such a folder takes it from the system.
+const char* const kNameNotUtf8 =
+    "Имя папки записано не в UTF-8, и открыть её из этого окна нельзя. Запустите программу из этой папки.";
 const char* const kBrowseTitle = "Укажите папку где у вас лежит Orvek:";
 
 }  // namespace
@@ -68,8 +73,9 @@ void TfrmPath::cmdOkClick() {
         accept();
         return;
     }
-    PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                    QString::fromUtf8(kNotServerFolder), QMessageBox::Ok, this);
+    const char* const why = LostBytesOfTheName(txtPath->text()) ? kNameNotUtf8 : kNotServerFolder;
+    PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString::fromUtf8(why),
+                        QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -33,6 +33,7 @@
 #include "ui/AppSetup.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
+#include "ui/FolderPath.h"
 #include "ui/FormFit.h"
 #include "ui/Path.h"
 #include "ui/PlainMessageBox.h"
@@ -239,7 +240,9 @@ void TForm1::ConnectCommands() {
 void TForm1::LookInStartFolder() {
     Guarded([this] {
         if (!ValidateServerFolder(".").isServerFolder) return;
-        if (!OpenFolder(QDir::toNativeSeparators(QDir::currentPath()))) ServerPath.clear();
+        // The system's own path: a folder named in another code page keeps its bytes.
+        const std::filesystem::path current = std::filesystem::current_path();
+        if (!OpenFolder(current, PathText(current))) ServerPath.clear();
     });
 }
 
@@ -263,24 +266,25 @@ void TForm1::FormResize() {
                 close();
                 return;
             }
-            if (OpenFolder(folder)) return;
+            if (OpenFolder(PathFromText(folder), folder)) return;
         }
     });
 }
 
-bool TForm1::OpenFolder(const QString& folder) {
-    if (!TakeFolder(folder)) return false;
-    ServerPath = folder;
+bool TForm1::OpenFolder(const std::filesystem::path& folder, const QString& shown) {
+    if (!TakeFolder(folder, shown)) return false;
+    folder_ = folder;
+    ServerPath = shown;
     AppHint(QString());
     LoadConfig();
     if (!loadError_.isEmpty()) folderLock_.Release();
     return loadError_.isEmpty();
 }
 
-bool TForm1::TakeFolder(const QString& folder) {
+bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& shown) {
     FolderLock lock;
-    const bool held = lock.Take(std::filesystem::path(folder.toStdU16String())) == FolderLock::Outcome::HeldByAnother;
-    if (held && !OpenHeldFolderAnyway(folder, lock.Holder())) return false;
+    const bool held = lock.Take(folder) == FolderLock::Outcome::HeldByAnother;
+    if (held && !OpenHeldFolderAnyway(shown, lock.Holder())) return false;
     folderLock_ = std::move(lock);
     return true;
 }
@@ -311,7 +315,7 @@ void TForm1::NoteForeignLink() {
     ui->StatusBar1->showMessage(
         QStringLiteral("Сохранение будет отклонено: %1 — ссылка, которую создал другой пользователь, "
                        "на файл, который ему не принадлежит")
-            .arg(QString::fromStdU16String(link.u16string())));
+            .arg(PathText(link)));
 }
 
 void TForm1::Guarded(const std::function<void()>& body) {
@@ -383,7 +387,7 @@ bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     return box.exec() == QMessageBox::Ok;
 }
 
-std::filesystem::path TForm1::FolderPath() const { return std::filesystem::path(ServerPath.toStdU16String()); }
+std::filesystem::path TForm1::FolderPath() const { return folder_; }
 
 bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {

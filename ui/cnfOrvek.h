@@ -91,12 +91,12 @@ private:
 
     // The one place where failures of the core are caught and shown.
     void Guarded(const std::function<void()>& body);
-    // Takes the folder and loads it; false when the load failed (the error box has
-    // said why).
-    bool OpenFolder(const QString& folder);
+    // Takes the folder, shown as `shown`, and loads it; false when the load failed
+    // (the error box has said why).
+    bool OpenFolder(const std::filesystem::path& folder, const QString& shown);
     // Takes the folder's lock; false when another editor holds it and the user
     // would rather choose another folder.
-    bool TakeFolder(const QString& folder);
+    bool TakeFolder(const std::filesystem::path& folder, const QString& shown);
     bool OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder);
     void NoteForeignLink();
 
@@ -149,6 +149,7 @@ private:
     PortList ports_;
     WaitCursor waitCursor_;
     QString ServerPath;
+    std::filesystem::path folder_;  // what ServerPath shows, as the system names it
     // Why the folder did not load; while it is set, saving is refused.
     QString loadError_;
     // Held while the folder is worked on, so that a second editor is warned.

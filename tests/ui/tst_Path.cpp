@@ -14,6 +14,11 @@
 
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+
 #include "ui/Path.h"
 
 namespace {
@@ -106,6 +111,7 @@ private slots:
     void acceptsServerFolder();
     void refusesOtherFolders_data();
     void refusesOtherFolders();
+    void refusesANameQtCannotSpellSayingWhy();
     void enterAndEscapeDoNothing();
     void enterPressesTheFocusedButton();
     void closeBoxReturnsNoFolder();
@@ -291,6 +297,42 @@ void TestPath::refusesOtherFolders() {
     QVERIFY(stillModal);
     QVERIFY(!pathOk);
     QCOMPARE(fieldAfterOk, trimmed);
+    QVERIFY(answer.isEmpty());
+}
+
+// A server folder named in Windows-1251 ("Папка"), as the browser gives it: Qt has
+// put U+FFFD for its bytes, so the text names no folder; the box says why.
+void TestPath::refusesANameQtCannotSpellSayingWhy() {
+    const QByteArray bytes = QFile::encodeName(root.path()) + "/\xcf\xe0\xef\xea\xe0";
+    QCOMPARE(::mkdir(bytes.constData(), 0700), 0);
+    for (const char* name : {"/Modems.ini", "/OrvekS.ini"}) {
+        const QByteArray file = bytes + name;
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    const QString shown = QFile::decodeName(bytes);
+    QVERIFY(shown.contains(QChar::ReplacementCharacter));
+
+    SeenBox seen;
+    bool pathOk = true;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmPath*>(modal);
+        if (!dialog)
+            return;
+        dialog->txtPath->setText(shown);
+        QTimer::singleShot(0, qApp, [&] { ReadAndCloseBox(seen); });
+        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+        pathOk = dialog->PathOk;
+        dialog->close();
+    });
+    const QString answer = AskServerFolder(nullptr);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("Имя папки записано не в UTF-8, и открыть её из этого окна нельзя. "
+                                       "Запустите программу из этой папки."));
+    QCOMPARE(seen.icon, QMessageBox::Information);
+    QVERIFY(!pathOk);
     QVERIFY(answer.isEmpty());
 }
 

@@ -3,6 +3,9 @@
 // a save is tried.
 #include <QLineEdit>
 
+#include <fstream>
+#include <iterator>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,32 @@ QString UnableToRead(const QString& file) {
 }
 
 QAction* SaveAction(const TForm1& form) { return Child<QAction>(form, "actSave"); }
+
+QByteArray ReadPath(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+void WritePath(const std::filesystem::path& file, const QByteArray& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.constData(), bytes.size());
+    QVERIFY(static_cast<bool>(out));
+}
+
+// The current directory, by its bytes, while it lives: QDir::setCurrent would take
+// a name that is not UTF-8 as another one.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentDirectory() { std::filesystem::current_path(previous_); }
+    CurrentDirectory(const CurrentDirectory&) = delete;
+    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 
 }  // namespace
 
@@ -110,6 +139,30 @@ private slots:
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 2);
         QVERIFY(ReadBytes(good.filePath(kModemFileName)).contains("CmdInit=ATZ^M"));
+    }
+
+    // Started in a folder whose name is Windows-1251 bytes, as an old archive has
+    // them ("Папка"), the window loads its modems and saves into its files.
+    void aStartFolderNamedInAnotherCodePageLoadsAndSaves() {
+        FakePorts ports(kTwoPorts);
+        QTemporaryDir parent;
+        QVERIFY(parent.isValid());
+        const std::filesystem::path folder = std::filesystem::path(parent.path().toStdString()) / "\xcf\xe0\xef\xea\xe0";
+        QVERIFY(std::filesystem::create_directory(folder));
+        WritePath(folder / kModemFileName, ServerText(kModems));
+        WritePath(folder / kChannelFileName, ServerText(kChannels));
+        CurrentDirectory inFolder(folder);
+        ModalDriver driver(ModalDriver::Accept);
+
+        TForm1 form;
+
+        QCOMPARE(driver.seen(), 0);
+        QCOMPARE(form.Modems().Count(), 1);
+        QCOMPARE(Name(form, 0), QStringLiteral("Модем 1"));
+        Child<QLineEdit>(form, "txtInicel")->setText(QStringLiteral("ATZ^M"));
+        SaveAction(form)->trigger();
+        QCOMPARE(driver.seen(), 0);
+        QVERIFY2(ReadPath(folder / kModemFileName).contains("CmdInit=ATZ^M"), ReadPath(folder / kModemFileName));
     }
 
     // As root, in a folder where another account has put a link to root's file in
