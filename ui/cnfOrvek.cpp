@@ -299,7 +299,7 @@ bool TForm1::OpenHeldFolderAnyway(const QString& folder, const FolderHolder& hol
             .arg(QDir::toNativeSeparators(folder), holder.program.empty() ? unknown : Q(holder.program),
                  holder.process ? QString::number(holder.process) : unknown,
                  holder.machine.empty() ? unknown : Q(holder.machine));
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
+    PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
     QPushButton* anyway = box.addButton(QStringLiteral("Открыть всё равно"), QMessageBox::AcceptRole);
     QPushButton* other = box.addButton(QStringLiteral("Выбрать другую папку"), QMessageBox::RejectRole);
     box.setDefaultButton(other);

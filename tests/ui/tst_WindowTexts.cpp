@@ -159,6 +159,39 @@ private slots:
         QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
     }
 
+    // A folder's name is shown as it is, markup and all, in the question a
+    // second window asks about a folder the first one holds.
+    void theHeldFolderQuestionShowsTheFolderAsWritten() {
+        FakePorts ports(kThreePorts);
+        ServerFolder folder;
+        const QString odd = folder.File(QStringLiteral("<b>Сервер</b>"));
+        QVERIFY(QDir().mkpath(odd));
+        for (const char* name : {"Modems.ini", "OrvekS.ini"}) {
+            QVERIFY(QFile::copy(QStringLiteral(ORVEK_UI_FIXTURES "/three/") + name, odd + QLatin1Char('/') + name));
+        }
+        QDir::setCurrent(odd);
+        auto first = std::make_unique<TForm1>();
+        QStringList shown;
+        QList<Qt::TextFormat> formats;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) {
+                modal->close();
+                return;
+            }
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            shown << (label ? label->text() : QString());
+            formats << (label ? label->textFormat() : Qt::AutoText);
+            if (QAbstractButton* other = box->escapeButton()) other->click();
+        });
+
+        TForm1 second;
+
+        QDir::setCurrent(folder.path());
+        QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
+        QVERIFY2(shown.front().contains(QStringLiteral("<b>Сервер</b>")), qPrintable(shown.front()));
+    }
+
     void qtOwnPartsFollowTheUserLanguage() {
         const QString english = QtOwnUndoText();
         const bool installed = QtTranslation::Install(*qApp, QLocale(QLocale::Russian, QLocale::Russia));
