@@ -92,6 +92,18 @@ private slots:
         QCOMPARE(outside, QStringList());
     }
 
+    // Enter saves from anywhere, so the save button looks like the default one.
+    void onlyTheSaveButtonLooksLikeTheDefault() {
+        FakePorts ports({Port::Free});
+        ServerFolder folder;
+        TForm1 form;
+        QStringList defaults;
+        for (QPushButton* button : form.findChildren<QPushButton*>()) {
+            if (button->isDefault()) defaults << button->objectName();
+        }
+        QCOMPARE(defaults, QStringList{"btnSave"});
+    }
+
     void thePortBoxShowsItsWholeChoice_data() {
         QTest::addColumn<std::vector<Port>>("machine");
         QTest::newRow("free and busy") << std::vector<Port>{Port::Free, Port::Busy, Port::Free};
