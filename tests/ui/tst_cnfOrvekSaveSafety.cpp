@@ -219,6 +219,44 @@ private slots:
         QVERIFY2(channels.contains(QStringLiteral("[Channels\\Com1]\r\nModem=Модем склада\r\n")), qPrintable(channels));
     }
 
+    // One question names every modem of every shared port, the last of each keeping it.
+    void theQuestionNamesEveryModemOfEverySharedPort_data() {
+        QTest::addColumn<QList<int>>("ports");  // the port item each entry is moved to, -1: left
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three on one port")
+            << QList<int>{-1, 0, 0}
+            << QStringLiteral("Модемы \"Модем кассы\", \"Модем склада\" и \"Линия филиала\" используют один порт Com1: "
+                              "после сохранения канал Com1 будет назначен модему \"Линия филиала\". Сохранить?");
+        QTest::newRow("two ports shared")
+            << QList<int>{-1, -1, 0, 1}
+            << QStringLiteral("Модемы \"Модем кассы\" и \"Линия филиала\" используют один порт Com1: после сохранения "
+                              "канал Com1 будет назначен модему \"Линия филиала\".\nМодемы \"Модем склада\" и "
+                              "\"Modem 4\" используют один порт Com2: после сохранения канал Com2 будет назначен модему "
+                              "\"Modem 4\".\nСохранить?");
+    }
+    void theQuestionNamesEveryModemOfEverySharedPort() {
+        QFETCH(QList<int>, ports);
+        QFETCH(QString, text);
+        FakePorts fakePorts(kFivePorts);
+        ServerFolder folder;
+        CopySample(folder);
+        ModalDriver driver([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        while (form.Modems().Count() < ports.size()) Child<QPushButton>(form, "btnAdd")->click();
+        for (int pos = 0; pos < ports.size(); ++pos) {
+            if (ports[pos] < 0) continue;
+            ClickRow(form, pos);
+            ChoosePort(form, ports[pos]);
+        }
+
+        Child<QPushButton>(form, "btnSave")->click();
+
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(driver.texts.front(), text);
+        QVERIFY(SampleUnchanged(folder));
+    }
+
     // Moved from Com1 to Com5 with a new ring count and saved, the modem shows what
     // the user set when the program starts again, not its old channel's settings.
     void aMovedModemShowsItsNewChannelAfterARestart() {
