@@ -129,6 +129,37 @@ TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
     EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nB=2\r\n");
 }
 
+// Another program that rewrites the file cuts it first: a flush that finds sections
+// it saw before missing replaces nothing, whether the object that saw them is the
+// one flushing (a load and a save use objects of their own).
+class IniCutShort : public testing::TestWithParam<bool> {};
+
+TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
+    const bool sameObject = GetParam();
+    TempDir dir;
+    const fs::path file = dir / "OrvekS.ini";
+    const std::string whole = "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n";
+    WriteBytes(file, whole);
+    IniFile loader(file);
+    ASSERT_EQ(loader.ReadSections().size(), 3u);
+    WriteBytes(file, "[S]\r\nA=1\r\n");
+    IniFile other(file);
+    IniFile& saver = sameObject ? loader : other;
+    saver.WriteString("S", "A", "2");
+
+    EXPECT_EQ(FlushMessage(saver), RefusedMessage(file) + ": the file is being changed by another program");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\n");
+
+    WriteBytes(file, whole);
+    EXPECT_EQ(FlushMessage(saver), "");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=2\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IniCutShort, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SameObject" : "AnotherObject");
+                         });
+
 TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {
     TempDir dir;
     IniFile first(dir / "f.ini");

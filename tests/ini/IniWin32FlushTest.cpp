@@ -170,5 +170,33 @@ TEST(IniWin32Flush, RefusalNamesTheFileInUtf8) {
     EXPECT_EQ(FlushMessage(ini), "Unable to write to " + PathToUtf8(dir.path()) + "\\Папка Ω\\f.ini");
 }
 
+// Wine makes a host link that its own calls cannot follow back to its target
+// (GetFinalPathNameByHandleW and FSCTL_GET_REPARSE_POINT both fail on it).
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// A link we made ourselves is written through and stays a link, as before.
+TEST(IniWin32Flush, OurOwnSymbolicLinkIsWrittenThrough) {
+    if (UnderWine()) GTEST_SKIP() << "Wine cannot tell where its links lead";
+    TempDir dir;
+    const fs::path target = dir / "real.ini";
+    const fs::path link = dir / "Modems.ini";
+    WriteBytes(target, "[S]\r\nA=1\r\n");
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+        GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+    }
+    if (!(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        GTEST_SKIP() << "the link is not shown as a reparse point (Wine makes a host link)";
+    }
+    IniFile ini(link);
+    ini.WriteString("S", "A", "2");
+    EXPECT_EQ(FlushMessage(ini), "");
+    EXPECT_EQ(ReadBytes(target), "[S]\r\nA=2\r\n");
+    EXPECT_TRUE(GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    EXPECT_EQ(ini.ForeignLinkRefusal(), "");
+}
+
 }  // namespace
 #endif  // _WIN32

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -122,6 +123,29 @@ bool IsSystemOwner(std::vector<BYTE>& sid) {
     return IsWellKnownSid(sid.data(), WinLocalSystemSid) || IsWellKnownSid(sid.data(), WinBuiltinAdministratorsSid);
 }
 
+// Where the system itself ends up when it opens the file; empty when nothing is
+// there (a dangling link).
+std::optional<fs::path> FinalPath(const fs::path& file) {
+    Win32Handle h(CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.Valid()) return std::nullopt;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(h.Get(), name.data(), static_cast<DWORD>(name.size()), 0);
+    if (length >= name.size()) {
+        name.resize(length + 1);
+        length = GetFinalPathNameByHandleW(h.Get(), name.data(), static_cast<DWORD>(name.size()), 0);
+    }
+    if (length == 0 || length >= name.size()) return std::nullopt;
+    name.resize(length);
+    // "\\?\C:\..." and "\\?\UNC\server\share\..." back to the forms the rest of the code uses.
+    if (name.starts_with(L"\\\\?\\UNC\\")) {
+        name = L"\\\\" + name.substr(8);
+    } else if (name.starts_with(L"\\\\?\\")) {
+        name = name.substr(4);
+    }
+    return fs::path(name);
+}
+
 bool IsReparsePoint(const fs::path& file) {
     const DWORD attributes = GetFileAttributesW(file.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -237,18 +261,26 @@ FileContents ReadWhole(const fs::path& file) {
 fs::path ResolveLinksForWriting(const fs::path& file) {
     if (!IsReparsePoint(file)) return file;
     std::vector<std::vector<BYTE>> linkOwners;
-    fs::path hop = file;
-    for (int n = 0; n < 40 && IsReparsePoint(hop); ++n) {
+    fs::path target = file;
+    bool readEveryHop = true;
+    for (int n = 0; n < 40 && IsReparsePoint(target); ++n) {
         std::vector<BYTE> owner;
-        if (OwnerOf(hop, true, owner)) linkOwners.push_back(std::move(owner));
+        if (OwnerOf(target, true, owner)) linkOwners.push_back(std::move(owner));
         std::error_code ec;
-        const fs::path next = fs::read_symlink(hop, ec);
-        if (ec) break;  // a junction or another kind the library cannot read: canonical below
-        hop = next.is_absolute() ? next : hop.parent_path() / next;
+        const fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            readEveryHop = false;  // a junction or another kind the library cannot read
+            break;
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
     }
-    std::error_code ec;
-    const fs::path target = fs::weakly_canonical(file, ec);
-    if (ec) throw std::system_error(ec, "canonical");
+    if (const std::optional<fs::path> final = FinalPath(file)) {
+        target = *final;
+    } else if (!readEveryHop) {
+        std::error_code ec;
+        target = fs::weakly_canonical(file, ec);
+        if (ec) throw std::system_error(ec, "canonical");
+    }
     std::vector<BYTE> me, targetOwner;
     const bool knowMe = CurrentUser(me);
     const bool knowTarget = OwnerOf(target, false, targetOwner);
