@@ -20,6 +20,8 @@ public:
     // SectionName(0) .. SectionName(SectionCount() - 1).
     std::size_t SectionCount() const { return sections_.size() - 1; }
     std::string_view SectionName(std::size_t n) const;
+    // Whether a section of the name is in the file (names compare without case).
+    bool HasSection(std::string_view name) const { return FindSection(name).has_value(); }
     // The key's value; empty when the section or the key is missing or the key's
     // line has no '='. Section "" is the lines above the first header.
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;

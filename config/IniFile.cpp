@@ -81,9 +81,16 @@ bool IsUtf16(std::string_view bytes) {
 // The section names (as bytes) this program has seen in each file, by path: the
 // load and the save use IniFile objects of their own, and the save must know what
 // the load saw.
-std::unordered_set<std::string>& SeenSectionsOf(const fs::path& file) {
+// Looked up by view, so that asking for a name the set holds copies nothing.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using SectionNames = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
+
+SectionNames& SeenSectionsOf(const fs::path& file) {
     static std::mutex guard;
-    static std::unordered_map<fs::path::string_type, std::unordered_set<std::string>> seen;
+    static std::unordered_map<fs::path::string_type, SectionNames> seen;
     std::error_code ec;
     fs::path key = fs::absolute(file, ec);
     if (ec) key = file;
@@ -120,7 +127,7 @@ struct IniFile::Impl {
     std::string readError;
     // Every section name a read has found in the file, so that a flush can tell a
     // file cut short by its writer from the file it read.
-    std::unordered_set<std::string>& seenSections;
+    SectionNames& seenSections;
 
     explicit Impl(fs::path f) : file(std::move(f)), seenSections(SeenSectionsOf(file)) {}
 
@@ -147,11 +154,10 @@ struct IniFile::Impl {
 };
 
 bool IniFile::Impl::HoldsSeenSections() const {
-    if (seenSections.empty()) return true;
-    std::unordered_set<std::string_view> present;
-    for (std::size_t n = 0; n < document.SectionCount(); ++n) present.insert(document.SectionName(n));
+    // Through the document's index of names: a file of many sections is flushed
+    // once for every modem of a save.
     for (const std::string& name : seenSections) {
-        if (!present.contains(name)) return false;
+        if (!document.HasSection(name)) return false;
     }
     return true;
 }
@@ -160,7 +166,10 @@ bool IniFile::Impl::HoldsSeenSections() const {
 // nothing.
 void IniFile::Impl::NoteSections() {
     if (!HoldsSeenSections()) return;
-    for (std::size_t n = 0; n < document.SectionCount(); ++n) seenSections.emplace(document.SectionName(n));
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) {
+        const std::string_view name = document.SectionName(n);
+        if (!seenSections.contains(name)) seenSections.emplace(name);
+    }
 }
 
 void IniFile::Impl::Read() {
