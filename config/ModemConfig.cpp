@@ -23,8 +23,8 @@ constexpr std::string_view kModemKey = "Modem";
 // section the save creates reads the same as before.
 constexpr ModemField kModemFileWriteOrder[] = {
     fPort,          fBaud,            fConnectTime,   fLockDTE,      fCheckDCD,
-    fHwFlowCtrl,    fCmdInit,         fCmdLeasedLine, fCmdNoDialTone, fCmdCheckDialTone,
-    fCmdDialPrefix, fCmdDialSufix,    fCmdAnswer,     fCmdHangUp};
+    fHwFlowCtrl,    fCmdInit,         fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
+    fCmdDialPrefix, fAnswerCommand,    fDialToneCheck,     fCmdHangUp};
 constexpr ModemField kChannelWriteOrder[] = {fMode, fLine, fRingCount, fCheckLineTime};
 
 // Joined as text with one separator, not with operator/: on Windows "C:" / name

@@ -3,10 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The eighteen fields of a modem entry, at their fixed positions. The names are
-// the INI keys the fields are stored under. Note that positions 7, 8 and 9 hold the
-// dial suffix, the answer command and the dial-tone check, although their keys say
-// otherwise: the server reads them so.
+// The eighteen fields of a modem entry, at their fixed positions, named for what
+// they hold; kModemFieldNames gives the key each is stored under.
 enum ModemField : int {
     fPort = 0,
     fBaud,
@@ -15,9 +13,9 @@ enum ModemField : int {
     fCmdLeasedLine,
     fCmdNoDialTone,
     fCmdDialPrefix,
-    fCmdCheckDialTone,
-    fCmdDialSufix,
-    fCmdAnswer,
+    fDialSuffix,
+    fAnswerCommand,
+    fDialToneCheck,
     fConnectTime,
     fLockDTE,
     fCheckDCD,
@@ -29,6 +27,9 @@ enum ModemField : int {
     kModemFieldCount
 };
 
+// The INI key of each field. The dial suffix, the answer command and the dial-tone
+// check are stored under "CmdCheckDialTone", "CmdDialSufix" and "CmdAnswer": keys
+// that name one another's contents, but the server reads them so, and so must we.
 inline constexpr std::array<std::string_view, kModemFieldCount> kModemFieldNames = {
     "Port",         "Baud",         "CmdInit",          "CmdHangUp",    "CmdLeasedLine",
     "CmdNoDialTone", "CmdDialPrefix", "CmdCheckDialTone", "CmdDialSufix", "CmdAnswer",

@@ -497,7 +497,7 @@ void TForm1::ShowIdentity(const ModemEntry& entry) {
 }
 
 void TForm1::ShowCommands(const ModemEntry& entry) {
-    for (int field = fCmdInit; field <= fCmdAnswer; ++field) ShowText(CommandEdit(field), Q(entry[field]));
+    for (int field = fCmdInit; field <= fDialToneCheck; ++field) ShowText(CommandEdit(field), Q(entry[field]));
 }
 
 void TForm1::ShowSwitches(const ModemEntry& entry) {
@@ -568,9 +568,9 @@ void TForm1::txtCmdHangUpChange(const QString& text) { Store(fCmdHangUp, text); 
 void TForm1::LabeledEdit10Change(const QString& text) { Store(fCmdLeasedLine, text); }
 void TForm1::LabeledEdit8Change(const QString& text) { Store(fCmdNoDialTone, text); }
 void TForm1::LabeledEdit4Change(const QString& text) { Store(fCmdDialPrefix, text); }
-void TForm1::LabeledEdit5Change(const QString& text) { Store(fCmdCheckDialTone, text); }
-void TForm1::LabeledEdit3Change(const QString& text) { Store(fCmdDialSufix, text); }
-void TForm1::LabeledEdit9Change(const QString& text) { Store(fCmdAnswer, text); }
+void TForm1::LabeledEdit5Change(const QString& text) { Store(fDialSuffix, text); }
+void TForm1::LabeledEdit3Change(const QString& text) { Store(fAnswerCommand, text); }
+void TForm1::LabeledEdit9Change(const QString& text) { Store(fDialToneCheck, text); }
 void TForm1::spnTimeChange(const QString& text) { Store(fConnectTime, text); }
 void TForm1::chbFixClick(bool checked) { Store(fLockDTE, Q(WriteCheckField(checked))); }
 void TForm1::CheckBox2Click(bool checked) { Store(fCheckDCD, Q(WriteCheckField(checked))); }
@@ -622,7 +622,7 @@ void TForm1::SetDefaults(const QString& name, int ordinal) {
     ShowText(ui->txtModem, name);
     ApplyChoice(ui->cmbPort, ordinal - 1 < ui->cmbPort->count() ? ordinal - 1 : -1);
     ApplyChoice(ui->cmbSpede, 0);
-    for (int field = fCmdInit; field <= fCmdAnswer; ++field) {
+    for (int field = fCmdInit; field <= fDialToneCheck; ++field) {
         ShowText(CommandEdit(field), Q(MissingOnLoadValue(field)));
     }
     ui->spnTime->setText(Q(MissingOnLoadValue(fConnectTime)));

@@ -86,9 +86,9 @@ TEST(BoxTexts, InListOrder) {
 }
 
 TEST(ModemFieldNames, AreTheKeysAtTheirPositions) {
-    EXPECT_EQ(kModemFieldNames[fCmdCheckDialTone], "CmdCheckDialTone");
-    EXPECT_EQ(kModemFieldNames[fCmdDialSufix], "CmdDialSufix");
-    EXPECT_EQ(kModemFieldNames[fCmdAnswer], "CmdAnswer");
+    EXPECT_EQ(kModemFieldNames[fDialSuffix], "CmdCheckDialTone");
+    EXPECT_EQ(kModemFieldNames[fAnswerCommand], "CmdDialSufix");
+    EXPECT_EQ(kModemFieldNames[fDialToneCheck], "CmdAnswer");
     EXPECT_EQ(kModemFieldNames[fHwFlowCtrl], "HwFlowCtrl");
     EXPECT_EQ(kModemFieldNames[fCheckLineTime], "CheckLineTime");
     EXPECT_EQ(static_cast<int>(kModemFieldCount), 18);

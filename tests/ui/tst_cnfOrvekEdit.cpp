@@ -77,9 +77,9 @@ private slots:
         row("LabeledEdit10", "type:Q", fCmdLeasedLine, "AT&L2^MQ");
         row("LabeledEdit8", "type:Q", fCmdNoDialTone, "ATX3^MQ");
         row("LabeledEdit4", "type:Q", fCmdDialPrefix, "ATDTQ");
-        row("LabeledEdit5", "type:Q", fCmdCheckDialTone, "W^MQ");
-        row("LabeledEdit3", "type:Q", fCmdDialSufix, "ATS0=1^MQ");
-        row("LabeledEdit9", "type:Q", fCmdAnswer, "ATDT0^MQ");
+        row("LabeledEdit5", "type:Q", fDialSuffix, "W^MQ");
+        row("LabeledEdit3", "type:Q", fAnswerCommand, "ATS0=1^MQ");
+        row("LabeledEdit9", "type:Q", fDialToneCheck, "ATDT0^MQ");
         row("spnTime", "key:Up", fConnectTime, "91");
         row("spnTime", "key:Down", fConnectTime, "89");
         row("chbFix", "key:Space", fLockDTE, "1");

@@ -272,9 +272,9 @@ private slots:
         row("RingCount not a number", "RingCount", "abc", "SpinEdit1", "abc", "abc", fRingCount);
         row("CheckLineTime", "CheckLineTime", "12", "LabeledEdit1", "12", "12", fCheckLineTime);
         row("dial suffix under CmdCheckDialTone", "CmdCheckDialTone", "S^M", "LabeledEdit5", "S^M", "S^M",
-            fCmdCheckDialTone);
-        row("answer under CmdDialSufix", "CmdDialSufix", "A^M", "LabeledEdit3", "A^M", "A^M", fCmdDialSufix);
-        row("dial-tone check under CmdAnswer", "CmdAnswer", "D^M", "LabeledEdit9", "D^M", "D^M", fCmdAnswer);
+            fDialSuffix);
+        row("answer under CmdDialSufix", "CmdDialSufix", "A^M", "LabeledEdit3", "A^M", "A^M", fAnswerCommand);
+        row("dial-tone check under CmdAnswer", "CmdAnswer", "D^M", "LabeledEdit9", "D^M", "D^M", fDialToneCheck);
     }
     void showingConvertsStoredText() {
         QFETCH(QString, key);
