@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
@@ -41,6 +43,7 @@
 #include "ui/PortHints.h"
 #include "ui/RefusalNotice.h"
 #include "ui/SaveReport.h"
+#include "ui/SpinEdit.h"
 #include "ui_cnfOrvek.h"
 
 namespace {
@@ -148,16 +151,42 @@ void TForm1::PrepareControls() {
     flowGroup_->addButton(ui->RadioGroup1Hardware, 0);
     flowGroup_->addButton(ui->RadioGroup1Software, 1);
 
-    commandEdits_ = {ui->txtInicel,    ui->txtCmdHangUp, ui->LabeledEdit10, ui->LabeledEdit8,
-                     ui->LabeledEdit4, ui->LabeledEdit5, ui->LabeledEdit3,  ui->LabeledEdit9};
+    BindFields();
     validator_ = new Cp1251Validator(this);
     refusal_ = new RefusalNotice(this, ui->StatusBar1);
     AttachValidator(ui->txtModem);
-    for (QLineEdit* edit : commandEdits_) AttachValidator(edit);
+    for (const FieldBinding& binding : bindings_) {
+        if (binding.kind == BindingKind::Text) AttachValidator(static_cast<QLineEdit*>(binding.control));
+    }
     AttachValidator(ui->ComboBox4->lineEdit());
     // An edit keeps no more than its limit of a text it is given, and the binding
     // would store the cut text: none is shorter than what the files can hold.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+// The name, edited in txtModem, is no field: it is the entry's section and
+// its list item.
+void TForm1::BindFields() {
+    bindings_ = {
+        {fPort, ui->cmbPort, BindingKind::Port},
+        {fBaud, ui->cmbSpede, BindingKind::Choice},
+        {fCmdInit, ui->txtInicel, BindingKind::Text},
+        {fCmdHangUp, ui->txtCmdHangUp, BindingKind::Text},
+        {fCmdLeasedLine, ui->LabeledEdit10, BindingKind::Text},
+        {fCmdNoDialTone, ui->LabeledEdit8, BindingKind::Text},
+        {fCmdDialPrefix, ui->LabeledEdit4, BindingKind::Text},
+        {fDialSuffix, ui->LabeledEdit5, BindingKind::Text},
+        {fAnswerCommand, ui->LabeledEdit3, BindingKind::Text},
+        {fDialToneCheck, ui->LabeledEdit9, BindingKind::Text},
+        {fConnectTime, ui->spnTime, BindingKind::Number},
+        {fLockDTE, ui->chbFix, BindingKind::Check},
+        {fCheckDCD, ui->CheckBox2, BindingKind::Check},
+        {fHwFlowCtrl, ui->RadioGroup1, BindingKind::Flow},
+        {fLine, ui->ComboBox4, BindingKind::LineType},
+        {fMode, ui->ComboBox3, BindingKind::Choice},
+        {fRingCount, ui->SpinEdit1, BindingKind::Number},
+        {fCheckLineTime, ui->LabeledEdit1, BindingKind::Number},
+    };
 }
 
 void TForm1::AttachValidator(QLineEdit* edit) {
@@ -198,29 +227,46 @@ void TForm1::FitToFont() {
 
 void TForm1::ConnectBindings() {
     connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1SelectItem);
-    connect(ui->txtModem, &QLineEdit::textChanged, this, &TForm1::txtModemChange);
-    connect(ui->cmbPort, &QComboBox::activated, this, &TForm1::cmbPortChange);
-    connect(ui->cmbSpede, &QComboBox::activated, this, &TForm1::cmbSpedeChange);
-    connect(ui->txtInicel, &QLineEdit::textChanged, this, &TForm1::txtInicelChange);
-    connect(ui->txtCmdHangUp, &QLineEdit::textChanged, this, &TForm1::txtCmdHangUpChange);
-    connect(ui->LabeledEdit10, &QLineEdit::textChanged, this, &TForm1::LabeledEdit10Change);
-    connect(ui->LabeledEdit8, &QLineEdit::textChanged, this, &TForm1::LabeledEdit8Change);
-    connect(ui->LabeledEdit4, &QLineEdit::textChanged, this, &TForm1::LabeledEdit4Change);
-    connect(ui->LabeledEdit5, &QLineEdit::textChanged, this, &TForm1::LabeledEdit5Change);
-    connect(ui->LabeledEdit3, &QLineEdit::textChanged, this, &TForm1::LabeledEdit3Change);
-    connect(ui->LabeledEdit9, &QLineEdit::textChanged, this, &TForm1::LabeledEdit9Change);
-    connect(ui->spnTime, &SpinEdit::textChanged, this, &TForm1::spnTimeChange);
-    connect(ui->chbFix, &QCheckBox::toggled, this, &TForm1::chbFixClick);
-    connect(ui->CheckBox2, &QCheckBox::toggled, this, &TForm1::CheckBox2Click);
-    connect(flowGroup_, &QButtonGroup::idToggled, this, &TForm1::RadioGroup1Click);
-    connect(ui->ComboBox4, &QComboBox::activated, this, &TForm1::ComboBox4Change);
-    connect(ui->ComboBox4->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        CompleteLineType();
-        ComboBox4Change();
-    });
-    connect(ui->ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
-    connect(ui->SpinEdit1, &SpinEdit::textChanged, this, &TForm1::SpinEdit1Change);
-    connect(ui->LabeledEdit1, &SpinEdit::textChanged, this, &TForm1::LabeledEdit1Change);
+    connect(ui->txtModem, &QLineEdit::textChanged, this, &TForm1::StoreName);
+    for (const FieldBinding& binding : bindings_) ConnectBinding(binding);
+}
+
+// A drop-down reports only the user's choice, never the program's.
+void TForm1::ConnectBinding(const FieldBinding& binding) {
+    const int field = binding.field;
+    switch (binding.kind) {
+        case BindingKind::Text:
+            connect(static_cast<QLineEdit*>(binding.control), &QLineEdit::textChanged, this,
+                    [this, field](const QString& text) { Store(field, text); });
+            break;
+        case BindingKind::Number:
+            connect(static_cast<SpinEdit*>(binding.control), &SpinEdit::textChanged, this,
+                    [this, field](const QString& text) { Store(field, text); });
+            break;
+        case BindingKind::Check:
+            connect(static_cast<QCheckBox*>(binding.control), &QCheckBox::toggled, this,
+                    [this, field](bool checked) { Store(field, Q(WriteCheckField(checked))); });
+            break;
+        case BindingKind::Flow:
+            connect(flowGroup_, &QButtonGroup::idToggled, this, [this, field](int id, bool checked) {
+                if (checked) Store(field, QString::number(id));
+            });
+            break;
+        case BindingKind::Port:
+        case BindingKind::Choice:
+            connect(static_cast<QComboBox*>(binding.control), &QComboBox::activated, this,
+                    [this, binding](int index) { StoreChoice(binding, index); });
+            break;
+        case BindingKind::LineType: {
+            auto* box = static_cast<QComboBox*>(binding.control);
+            connect(box, &QComboBox::activated, this, [this, binding](int index) { StoreChoice(binding, index); });
+            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, binding] {
+                CompleteLineType();
+                StoreChoice(binding, -1);
+            });
+            break;
+        }
+    }
 }
 
 void TForm1::ConnectCommands() {
@@ -469,48 +515,69 @@ void TForm1::ListView1SelectItem() {
 // ---------------------------------------------------------------- showing an entry
 
 // Fills the form in the fixed order name, Port, Baud, commands, ConnectTime,
-// LockDTE, CheckDCD, HwFlowCtrl, Line, Mode, RingCount, CheckLineTime. The
-// changes go through the binding into the selected entry, which is the one shown.
-// A HwFlowCtrl that is no integer is reported only after every other field is on
-// screen, so the form never shows another modem's values as this one's.
+// LockDTE, CheckDCD, HwFlowCtrl, Line, Mode, RingCount, CheckLineTime: the order of
+// the fields and of the binding table. The changes go through the binding into the
+// selected entry, which is the one shown. A HwFlowCtrl that is no integer is
+// reported only after every other field is on screen, so the form never shows
+// another modem's values as this one's.
 void TForm1::ShowEntry(int pos) {
     if (modems_.Empty()) return;
     const ModemEntry entry = modems_.At(pos);  // a copy: the binding writes while we read
     std::optional<std::string> flowError;
-    ShowIdentity(entry);
-    ShowCommands(entry);
-    ShowSwitches(entry);
-    try {
-        ShowFlowControl(ReadFlowControl(entry[fHwFlowCtrl]));
-    } catch (const ConvertError& error) {
-        ShowFlowControl(-1);
-        flowError = error.what();
+    ShowText(ui->txtModem, Q(entry.name));
+    for (const FieldBinding& binding : bindings_) {
+        try {
+            ShowField(binding, entry[binding.field]);
+        } catch (const ConvertError& error) {
+            if (binding.kind != BindingKind::Flow) throw;
+            ShowFlowControl(-1);
+            flowError = error.what();
+        }
     }
-    ShowServerSettings(entry);
     if (flowError) throw ConvertError(*flowError);
 }
 
-void TForm1::ShowIdentity(const ModemEntry& entry) {
-    ShowText(ui->txtModem, Q(entry.name));
-    ApplyChoice(ui->cmbPort, FindPortItem(ItemTexts(ui->cmbPort), entry[fPort]));
-    ApplyChoice(ui->cmbSpede, FindItemText(ItemTexts(ui->cmbSpede), entry[fBaud]));
+void TForm1::ShowField(const FieldBinding& binding, const std::string& value) {
+    switch (binding.kind) {
+        case BindingKind::Text: ShowText(static_cast<QLineEdit*>(binding.control), Q(value)); break;
+        case BindingKind::Number: static_cast<SpinEdit*>(binding.control)->setText(Q(value)); break;
+        case BindingKind::Check: static_cast<QCheckBox*>(binding.control)->setChecked(ReadCheckField(value)); break;
+        case BindingKind::Flow: ShowFlowControl(ReadFlowControl(value)); break;
+        case BindingKind::Port: {
+            auto* box = static_cast<QComboBox*>(binding.control);
+            ApplyChoice(box, FindPortItem(ItemTexts(box), value));
+            break;
+        }
+        case BindingKind::Choice:
+        case BindingKind::LineType: {
+            auto* box = static_cast<QComboBox*>(binding.control);
+            ApplyChoice(box, FindItemText(ItemTexts(box), value));
+            break;
+        }
+    }
 }
 
-void TForm1::ShowCommands(const ModemEntry& entry) {
-    for (int field = fCmdInit; field <= fDialToneCheck; ++field) ShowText(CommandEdit(field), Q(entry[field]));
-}
-
-void TForm1::ShowSwitches(const ModemEntry& entry) {
-    ui->spnTime->setText(Q(entry[fConnectTime]));
-    ui->chbFix->setChecked(ReadCheckField(entry[fLockDTE]));
-    ui->CheckBox2->setChecked(ReadCheckField(entry[fCheckDCD]));
-}
-
-void TForm1::ShowServerSettings(const ModemEntry& entry) {
-    ApplyChoice(ui->ComboBox4, FindItemText(ItemTexts(ui->ComboBox4), entry[fLine]));
-    ApplyChoice(ui->ComboBox3, FindItemText(ItemTexts(ui->ComboBox3), entry[fMode]));
-    ui->SpinEdit1->setText(Q(entry[fRingCount]));
-    ui->LabeledEdit1->setText(Q(entry[fCheckLineTime]));
+// The command fields, ConnectTime, RingCount and CheckLineTime of a new entry are
+// those a reader uses for a missing key; the boxes take their first item, the port
+// box the item of the entry's ordinal, and flow control is hardware.
+void TForm1::ShowDefault(const FieldBinding& binding, int ordinal) {
+    switch (binding.kind) {
+        case BindingKind::Text:
+            ShowText(static_cast<QLineEdit*>(binding.control), Q(MissingOnLoadValue(binding.field)));
+            break;
+        case BindingKind::Number:
+            static_cast<SpinEdit*>(binding.control)->setText(Q(MissingOnLoadValue(binding.field)));
+            break;
+        case BindingKind::Check: static_cast<QCheckBox*>(binding.control)->setChecked(true); break;
+        case BindingKind::Flow: ShowFlowControl(0); break;
+        case BindingKind::Port: {
+            auto* box = static_cast<QComboBox*>(binding.control);
+            ApplyChoice(box, ordinal - 1 < box->count() ? ordinal - 1 : -1);
+            break;
+        }
+        case BindingKind::Choice:
+        case BindingKind::LineType: ApplyChoice(static_cast<QComboBox*>(binding.control), 0); break;
+    }
 }
 
 // Item -1 leaves the group with no item chosen, which the binding does not store.
@@ -533,8 +600,6 @@ void TForm1::ApplyChoice(QComboBox* box, int index) {
     box->lineEdit()->setCursorPosition(0);
 }
 
-QLineEdit* TForm1::CommandEdit(int field) const { return commandEdits_.at(static_cast<std::size_t>(field - fCmdInit)); }
-
 // ---------------------------------------------------------------- storing
 
 void TForm1::Store(int field, const QString& text) {
@@ -553,40 +618,17 @@ void TForm1::StoreName(const QString& name) {
     });
 }
 
-void TForm1::txtModemChange(const QString& text) { StoreName(text); }
-
-void TForm1::cmbPortChange(int index) {
-    if (index >= 0) Store(fPort, QString::number(PortBox::NumberAt(ui->cmbPort, index)));
+// A drop-down stores the text of the item at `index`; the port box the number
+// that item carries; the line-type box, given no item, the text it shows.
+void TForm1::StoreChoice(const FieldBinding& binding, int index) {
+    auto* box = static_cast<QComboBox*>(binding.control);
+    if (binding.kind == BindingKind::LineType) {
+        Store(binding.field, box->currentText());
+    } else if (index >= 0) {
+        Store(binding.field, binding.kind == BindingKind::Port ? QString::number(PortBox::NumberAt(box, index))
+                                                              : box->itemText(index));
+    }
 }
-
-void TForm1::cmbSpedeChange(int index) {
-    if (index >= 0) Store(fBaud, ui->cmbSpede->itemText(index));
-}
-
-void TForm1::txtInicelChange(const QString& text) { Store(fCmdInit, text); }
-void TForm1::txtCmdHangUpChange(const QString& text) { Store(fCmdHangUp, text); }
-void TForm1::LabeledEdit10Change(const QString& text) { Store(fCmdLeasedLine, text); }
-void TForm1::LabeledEdit8Change(const QString& text) { Store(fCmdNoDialTone, text); }
-void TForm1::LabeledEdit4Change(const QString& text) { Store(fCmdDialPrefix, text); }
-void TForm1::LabeledEdit5Change(const QString& text) { Store(fDialSuffix, text); }
-void TForm1::LabeledEdit3Change(const QString& text) { Store(fAnswerCommand, text); }
-void TForm1::LabeledEdit9Change(const QString& text) { Store(fDialToneCheck, text); }
-void TForm1::spnTimeChange(const QString& text) { Store(fConnectTime, text); }
-void TForm1::chbFixClick(bool checked) { Store(fLockDTE, Q(WriteCheckField(checked))); }
-void TForm1::CheckBox2Click(bool checked) { Store(fCheckDCD, Q(WriteCheckField(checked))); }
-
-void TForm1::RadioGroup1Click(int id, bool checked) {
-    if (checked) Store(fHwFlowCtrl, QString::number(id));
-}
-
-void TForm1::ComboBox4Change() { Store(fLine, ui->ComboBox4->currentText()); }
-
-void TForm1::ComboBox3Change(int index) {
-    if (index >= 0) Store(fMode, ui->ComboBox3->itemText(index));
-}
-
-void TForm1::SpinEdit1Change(const QString& text) { Store(fRingCount, text); }
-void TForm1::LabeledEdit1Change(const QString& text) { Store(fCheckLineTime, text); }
 
 // Typing that extends the text to the start of an item completes it to that
 // item's text, the added part selected so that further typing replaces it.
@@ -608,31 +650,19 @@ void TForm1::CompleteLineType() {
 // What the form shows after По умолчанию is what the entry holds, the drop-downs
 // included, so a save writes what the user saw.
 void TForm1::StoreShownChoices() {
-    cmbPortChange(ui->cmbPort->currentIndex());
-    cmbSpedeChange(ui->cmbSpede->currentIndex());
-    ComboBox4Change();
-    ComboBox3Change(ui->ComboBox3->currentIndex());
+    for (const FieldBinding& binding : bindings_) {
+        const auto kind = binding.kind;
+        if (kind == BindingKind::Port || kind == BindingKind::Choice || kind == BindingKind::LineType) {
+            StoreChoice(binding, static_cast<QComboBox*>(binding.control)->currentIndex());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- commands
 
-// The command fields, ConnectTime, RingCount and CheckLineTime of a new entry are
-// those a reader uses for a missing key; only HwFlowCtrl differs, and it is set here.
 void TForm1::SetDefaults(const QString& name, int ordinal) {
     ShowText(ui->txtModem, name);
-    ApplyChoice(ui->cmbPort, ordinal - 1 < ui->cmbPort->count() ? ordinal - 1 : -1);
-    ApplyChoice(ui->cmbSpede, 0);
-    for (int field = fCmdInit; field <= fDialToneCheck; ++field) {
-        ShowText(CommandEdit(field), Q(MissingOnLoadValue(field)));
-    }
-    ui->spnTime->setText(Q(MissingOnLoadValue(fConnectTime)));
-    ui->chbFix->setChecked(true);
-    ui->CheckBox2->setChecked(true);
-    ShowFlowControl(0);
-    ApplyChoice(ui->ComboBox4, 0);
-    ApplyChoice(ui->ComboBox3, 0);
-    ui->SpinEdit1->setText(Q(MissingOnLoadValue(fRingCount)));
-    ui->LabeledEdit1->setText(Q(MissingOnLoadValue(fCheckLineTime)));
+    for (const FieldBinding& binding : bindings_) ShowDefault(binding, ordinal);
 }
 
 void TForm1::btnAddClick() {

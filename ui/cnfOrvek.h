@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "config/ModemList.h"
 #include "config/SharedChannel.h"
 #include "port/PortList.h"
+#include "ui/FieldBinding.h"
 #include "ui/WaitCursor.h"
 
 class QButtonGroup;
@@ -54,25 +54,6 @@ private slots:
     void FormResize();
     void AppHint(const QString& hint);
     void ListView1SelectItem();
-    void txtModemChange(const QString& text);
-    void cmbPortChange(int index);
-    void cmbSpedeChange(int index);
-    void txtInicelChange(const QString& text);
-    void txtCmdHangUpChange(const QString& text);
-    void LabeledEdit10Change(const QString& text);
-    void LabeledEdit8Change(const QString& text);
-    void LabeledEdit4Change(const QString& text);
-    void LabeledEdit5Change(const QString& text);
-    void LabeledEdit3Change(const QString& text);
-    void LabeledEdit9Change(const QString& text);
-    void spnTimeChange(const QString& text);
-    void chbFixClick(bool checked);
-    void CheckBox2Click(bool checked);
-    void RadioGroup1Click(int id, bool checked);
-    void ComboBox4Change();
-    void ComboBox3Change(int index);
-    void SpinEdit1Change(const QString& text);
-    void LabeledEdit1Change(const QString& text);
     void btnAddClick();
     void btnDelClick();
     void btnPreteritionClick();
@@ -85,7 +66,9 @@ private:
     void AttachValidator(QLineEdit* edit);
     void FormCreate();
     void FitToFont();
+    void BindFields();
     void ConnectBindings();
+    void ConnectBinding(const FieldBinding& binding);
     void ConnectCommands();
     void LookInStartFolder();
 
@@ -112,16 +95,14 @@ private:
 
     // Showing an entry
     void ShowEntry(int pos);
-    void ShowIdentity(const ModemEntry& entry);
-    void ShowCommands(const ModemEntry& entry);
-    void ShowSwitches(const ModemEntry& entry);
-    void ShowServerSettings(const ModemEntry& entry);
+    void ShowField(const FieldBinding& binding, const std::string& value);
+    void ShowDefault(const FieldBinding& binding, int ordinal);
     void ShowFlowControl(int item);
     void ApplyChoice(QComboBox* box, int index);
-    QLineEdit* CommandEdit(int field) const;
 
     // Storing
     void Store(int field, const QString& text);
+    void StoreChoice(const FieldBinding& binding, int index);
     void StoreName(const QString& name);
     void StoreShownChoices();
     void CompleteLineType();
@@ -143,7 +124,9 @@ private:
     QTimer* Timer1 = nullptr;
     Cp1251Validator* validator_ = nullptr;
     RefusalNotice* refusal_ = nullptr;
-    std::array<QLineEdit*, 8> commandEdits_{};
+    // Every field, in field order, with the control that edits it: what showing,
+    // storing and defaults go through.
+    std::vector<FieldBinding> bindings_;
 
     ModemList modems_;
     PortList ports_;
