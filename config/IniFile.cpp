@@ -320,6 +320,8 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     return true;
 }
 
+void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file).clear(); }
+
 void IniFile::CheckReadable() const {
     Impl& d = *impl_;
     d.Read();
@@ -342,6 +344,14 @@ void IniFile::CheckWritable() const {
         d.Unwritable(e.what());
     } catch (const std::system_error&) {
         d.Unwritable();
+    }
+    // A file cut short now may be whole in a moment, as the flush would find.
+    std::chrono::milliseconds pause = kFirstPause;
+    for (int attempt = 1; !d.HoldsSeenSections(); ++attempt) {
+        if (attempt == kFlushAttempts) d.Unwritable("the file is being changed by another program");
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+        d.Read();
     }
 }
 

@@ -102,6 +102,10 @@ public:
     // not be read, or is UTF-16 text, which the writes here would corrupt. Reads of
     // such a file give defaults, as for the Windows functions.
     void CheckReadable() const;
+    // Forgets the sections this program has seen in the file (see UpdateFile), so
+    // that what the next read finds is taken as the whole file: for a load that
+    // starts afresh, or a file that is put in place anew on purpose.
+    static void ForgetSeenSections(const std::filesystem::path& file);
     // Throws the IniError a flush would throw for what can be seen before writing:
     // the file cannot be read, or neither replaced nor written in place, or it is a
     // link planted by another user (see ForeignLinkRefusal). Writes nothing.

@@ -105,6 +105,9 @@ std::filesystem::path ChannelFilePath(const std::filesystem::path& folder) {
 }
 
 void LoadModems(ModemList& list, const std::filesystem::path& folder) {
+    // What this load finds is what later saves hold the files to.
+    IniFile::ForgetSeenSections(ModemFilePath(folder));
+    IniFile::ForgetSeenSections(ChannelFilePath(folder));
     const IniFile modems(ModemFilePath(folder));
     const IniFile channels(ChannelFilePath(folder));
     std::vector<std::string> modemSections = modems.ReadSections();

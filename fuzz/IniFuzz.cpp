@@ -197,6 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& file = ScratchFile();
     const std::string bytes = in.ConsumeRandomLengthString(16384);
     WriteAll(file, bytes);
+    // Another input's file, not one cut short: what an earlier input saw does not count.
+    IniFile::ForgetSeenSections(file);
     Trace("file: " + Shown(bytes));
     IniModel disk(bytes);
     IniModel view = disk;

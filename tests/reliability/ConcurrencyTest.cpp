@@ -154,4 +154,26 @@ TEST(RepeatedSave, SecondSaveAfterAnEditChangesNothingMore) {
     EXPECT_EQ(channels.bytes, small_server::ChannelsAfter());
 }
 
+// A section the load saw and another program then removed looks like a file cut
+// short in the middle of a rewrite: the save refuses until the folder is loaded
+// again, which takes the file as it is then.
+TEST(AnotherProgram, RemovedSectionRefusesTheSaveUntilTheNextLoad) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    const fs::path channels = folder / kChannelFileName;
+    WriteFileBytes(channels, small_server::ChannelsBefore() + "[Extra]\r\nX=1\r\n");
+    ModemList list = small_server::LoadAndEdit(folder.Path());
+    InAnotherProcess([&] { WriteFileBytes(channels, small_server::ChannelsBefore()); });
+
+    EXPECT_EQ(SaveMessage(list, folder.Path()),
+              UnableToWrite(channels) + ": the file is being changed by another program");
+    EXPECT_EQ(ReadFileBytes(channels), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore()) << "refused before either write";
+
+    ModemList reloaded;
+    LoadModems(reloaded, folder.Path());
+    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_EQ(ReadFileBytes(channels), small_server::ChannelsAfter());
+}
+
 }  // namespace
