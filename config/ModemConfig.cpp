@@ -131,7 +131,7 @@ void LoadModems(ModemList& list, const std::filesystem::path& folder) {
     if (!list.Empty()) list.Select(0);
 }
 
-bool SaveModems(ModemList& list, const std::filesystem::path& folder, const SharedChannelQuestion& confirmShared) {
+bool SaveModems(const ModemList& list, const std::filesystem::path& folder, const SharedChannelQuestion& confirmShared) {
     if (list.Empty()) return true;
     IniFile modems(ModemFilePath(folder));
     IniFile channels(ChannelFilePath(folder));
@@ -147,7 +147,6 @@ bool SaveModems(ModemList& list, const std::filesystem::path& folder, const Shar
         WriteModemSection(modems, entry);
         WriteChannelSection(channels, entry);
     }
-    list.Select(0);
     return true;
 }
 

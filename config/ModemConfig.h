@@ -37,11 +37,12 @@ using SharedChannelQuestion = std::function<bool(const std::vector<SharedChannel
 // alone. Checks every entry first (CheckModemsSavable) and that both files can be
 // written, then asks `confirmShared`, when given, about entries that share a
 // channel; a refusal or a "no" writes nothing, and the latter returns false.
+// The list's selection is the window's: a save leaves it alone.
 // Throws IniError when a write is refused. A refusal that can be foreseen (a file
 // that cannot be read or replaced, a link planted by another user) comes before
 // anything is written; when one comes later, the entries before the failing one
 // are on disk.
-bool SaveModems(ModemList& list, const std::filesystem::path& folder,
+bool SaveModems(const ModemList& list, const std::filesystem::path& folder,
                 const SharedChannelQuestion& confirmShared = {});
 
 // The first of the folder's two files that is, or goes through, a link that another

@@ -405,6 +405,7 @@ void TForm1::actSaveExecute() {
             throw;
         }
         ui->StatusBar1->showMessage(SaveReport::Saved(modems_.Count()));
+        modems_.Select(0);
         SyncListSelection();
         ShowSelected();
     });

@@ -305,7 +305,7 @@ TEST(SaveModems, EditsChangeOnlyTheirOwnLines) {
     channels = Replaced(channels, "Line=Leased\r\n", "Line=Manual\r\n");
     channels = Replaced(channels, "RingCount=0\r\n", "RingCount=2\r\n");
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), channels);
-    EXPECT_EQ(list.SelectedIndex(), 0);
+    EXPECT_EQ(list.SelectedIndex(), 1);  // the selection is the window's
 }
 
 TEST(SaveModems, AddsMissingKeysAtTheEndOfTheirSections) {
@@ -428,7 +428,7 @@ TEST_P(FreshSaveTest, CreatesBothFilesInWriteOrder) {
     SaveModems(list, folder.Path());
     EXPECT_EQ(ReadBytes(folder.Path() / "Modems.ini"), c.modems);
     EXPECT_EQ(ReadBytes(folder.Path() / "OrvekS.ini"), c.channels);
-    EXPECT_EQ(list.SelectedIndex(), 0);
+    EXPECT_EQ(list.SelectedIndex(), -1);  // the selection is the window's
     EXPECT_EQ(Names(Load(folder.Path())), c.reloaded);
 }
 

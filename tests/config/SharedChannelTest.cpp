@@ -88,7 +88,7 @@ TEST_P(SharedChannelQuestionTest, NoWritesNothingYesSavesAll) {
     EXPECT_EQ(saved, c.written);
     EXPECT_EQ(ReadBytes(folder.Path() / "Modems.ini") != CrlfLines({"[Old]", "Port=1"}), c.written);
     EXPECT_EQ(ReadBytes(folder.Path() / "OrvekS.ini") != CrlfLines({"[Server]", "Name=Orvek"}), c.written);
-    EXPECT_EQ(list.SelectedIndex(), c.written ? 0 : 1);
+    EXPECT_EQ(list.SelectedIndex(), 1);  // the selection is the window's
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SharedChannelQuestionTest,
