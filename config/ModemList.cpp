@@ -22,13 +22,6 @@ const ModemEntry& ModemList::At(int pos) const { return entries_[Checked(pos, en
 
 ModemEntry& ModemList::At(int pos) { return entries_[Checked(pos, entries_.size())]; }
 
-int ModemList::IndexOf(const ModemEntry* entry) const {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (&entries_[i] == entry) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 int ModemList::SelectedIndex() const { return selected_; }
 
 const ModemEntry* ModemList::Selected() const { return selected_ < 0 ? nullptr : &entries_[static_cast<std::size_t>(selected_)]; }

@@ -11,8 +11,6 @@ public:
     bool Empty() const;
     const ModemEntry& At(int pos) const;
     ModemEntry& At(int pos);
-    // Position of the given entry object in this list, or -1.
-    int IndexOf(const ModemEntry* entry) const;
 
     int SelectedIndex() const;
     const ModemEntry* Selected() const;

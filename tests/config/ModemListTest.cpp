@@ -37,7 +37,6 @@ TEST(ModemList, AppendKeepsOrderAndReturnsPosition) {
     EXPECT_EQ(list.Name(0), "A");
     EXPECT_EQ(list.Name(1), "B");
     EXPECT_EQ(list.Field(1, fPort), "B-port");
-    EXPECT_EQ(list.IndexOf(&list.At(2)), 2);
     EXPECT_EQ(list.SelectedIndex(), -1);  // appending selects nothing
 }
 
@@ -97,9 +96,6 @@ TEST(ModemList, PositionsOutsideTheListAreRefused) {
     EXPECT_THROW(list.Remove(1), std::out_of_range);
     EXPECT_THROW(list.SetField(0, kModemFieldCount, "x"), std::out_of_range);
     EXPECT_EQ(list.Count(), 1);
-    ModemEntry other;
-    EXPECT_EQ(list.IndexOf(&other), -1);
-    EXPECT_EQ(list.IndexOf(nullptr), -1);
 }
 
 }  // namespace
