@@ -69,12 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MissingOnLoadValue, DiffersFromNewEntryOnlyInFlowControlAndPort) {
-    const std::vector<std::string> expected = {
-        "1",     "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP",   "^M", "ATA^M",
-        "ATDP1^M", "60",   "1",      "1",     "1",       "Dialup", "Server", "1",  "0"};
+    const ModemEntry fresh = NewModemEntry(1, {5});
     for (int field = 0; field < kModemFieldCount; ++field) {
-        EXPECT_EQ(MissingOnLoadValue(field), expected[static_cast<std::size_t>(field)]) << kModemFieldNames[static_cast<std::size_t>(field)];
+        if (field == fPort || field == fHwFlowCtrl) continue;
+        EXPECT_EQ(MissingOnLoadValue(field), fresh[field]) << kModemFieldNames[static_cast<std::size_t>(field)];
     }
+    // A file without the key has always been read as software flow control, and
+    // without a port as port 1; a new entry takes hardware and its own port item.
+    EXPECT_EQ(MissingOnLoadValue(fHwFlowCtrl), "1");
+    EXPECT_EQ(fresh[fHwFlowCtrl], "0");
+    EXPECT_EQ(MissingOnLoadValue(fPort), "1");
+    EXPECT_EQ(fresh[fPort], "5");
     EXPECT_THROW(MissingOnLoadValue(kModemFieldCount), std::out_of_range);
 }
 
