@@ -29,29 +29,6 @@ std::string PathText(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// Text fit for a message: line breaks, control characters and bytes that are not
-// UTF-8 are spelled out.
-std::string Printable(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        const auto c = utf8::Next(text, pos);
-        if (c == U'\r') {
-            out += "\\r";
-        } else if (c == U'\n') {
-            out += "\\n";
-        } else if (c && *c >= 0x20) {
-            utf8::Append(out, *c);
-        } else {
-            out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
-            if (!c) ++pos;
-        }
-    }
-    return out;
-}
-
 // A name as the file spells it. ASCII, which most names are, is spelled alike and
 // needs no copy; a load reads thousands of names.
 struct InCodePage {
@@ -209,8 +186,8 @@ void IniFile::Impl::Take(ini_platform::FileContents contents) {
 
 void IniFile::Impl::Refuse(std::string_view section, std::string_view key,
                            std::string_view reason) const {
-    throw IniError("Refused to write section \"" + Printable(section) + "\", key \"" +
-                   Printable(key) + "\" to " + PathText(file) + ": " + std::string(reason));
+    throw IniError("Refused to write section \"" + utf8::Printable(section) + "\", key \"" +
+                   utf8::Printable(key) + "\" to " + PathText(file) + ": " + std::string(reason));
 }
 
 std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_view part,

@@ -38,32 +38,6 @@ constexpr std::array<std::string_view, kModemFieldCount> kFieldCaptions = {
     "Число звонков до снятия трубки",
     "Время проверки гудка"};
 
-// The text as a one-line message can show it: line breaks and control characters
-// spelled out, bytes that are not UTF-8 as '?'.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::optional<char32_t> c = utf8::Next(text, pos);
-        if (!c) {
-            out += '?';
-            ++pos;
-        } else if (*c == U'\r') {
-            out += "\\r";
-        } else if (*c == U'\n') {
-            out += "\\n";
-        } else if (*c == U'\t') {
-            out += "\\t";
-        } else if (*c < 0x20) {
-            out += "\\x";
-            out += "0123456789ABCDEF"[*c >> 4];
-            out += "0123456789ABCDEF"[*c & 15];
-        } else {
-            utf8::Append(out, *c);
-        }
-    }
-    return out;
-}
-
 // Why the text has no place on one line of a Windows-1251 file, or none.
 std::optional<std::string> EncodingProblem(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
@@ -142,12 +116,12 @@ std::optional<std::string> NameProblem(int pos, const ListedNames& listed, const
 }
 
 [[noreturn]] void RefuseName(const std::string& name, const std::string& reason) {
-    throw IniError("Название модема \"" + Printable(name) + "\" нельзя сохранить: " + reason);
+    throw IniError("Название модема \"" + utf8::Printable(name) + "\" нельзя сохранить: " + reason);
 }
 
 [[noreturn]] void RefuseField(const std::string& name, int field, const std::string& reason) {
     throw IniError("Поле «" + std::string(kFieldCaptions[static_cast<std::size_t>(field)]) + "» модема \"" +
-                   Printable(name) + "\" нельзя сохранить: " + reason);
+                   utf8::Printable(name) + "\" нельзя сохранить: " + reason);
 }
 
 // What the keys of each channel section will read when the save comes to an entry:

@@ -68,4 +68,28 @@ inline void Append(std::string& out, char32_t c) {
     }
 }
 
+// The text as a one-line message can quote it: line breaks and tabs as \r, \n
+// and \t, other control characters and each byte that is not UTF-8 as \xNN.
+inline std::string Printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        const std::optional<char32_t> c = Next(text, pos);
+        if (c == U'\r') {
+            out += "\\r";
+        } else if (c == U'\n') {
+            out += "\\n";
+        } else if (c == U'\t') {
+            out += "\\t";
+        } else if (c && *c >= 0x20) {
+            Append(out, *c);
+        } else {
+            out.append("\\x").append(1, kHex[byte >> 4]).append(1, kHex[byte & 15]);
+            if (!c) ++pos;
+        }
+    }
+    return out;
+}
+
 }  // namespace utf8

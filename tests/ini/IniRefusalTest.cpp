@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IniRefusal, testing::Values(
     Refusal{"KeyOpeningASection", "S", "[T]", "2", "S", "[T]"},
     // Section "" is the lines above the first header: nothing of ours goes there.
     Refusal{"EmptySectionName", "", "K", "2", "", "K"},
-    Refusal{"BlankSectionName", " \t", "K", "2", " \\x09", "K"}),
+    Refusal{"BlankSectionName", " \t", "K", "2", " \\t", "K"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(IniFileRefusal, EarlierWritesSurviveARefusedOne) {

@@ -101,7 +101,7 @@ std::vector<Case> Cases() {
         Refused("Emoji", "Модем 😀", "AT&F^M", "Dialup",
                 NameRefusal("Модем 😀", "символа «😀» нет в кодировке Windows-1251")),
         Refused("NotUtf8", "Modem \xff", "AT&F^M", "Dialup",
-                NameRefusal("Modem ?", "текст содержит байты, которые не являются текстом UTF-8")),
+                NameRefusal("Modem \\xFF", "текст содержит байты, которые не являются текстом UTF-8")),
         SavedValue("ValueWithEquals", "ATS0=1^M", "Dialup"),
         SavedValue("ValueInBrackets", "[ATZ]", "Dialup"),
         SavedValue("ValueWithSemicolon", ";ATZ", "Dialup"),
