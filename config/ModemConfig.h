@@ -34,8 +34,8 @@ using SharedChannelQuestion = std::function<bool(const std::vector<SharedChannel
 
 // Writes every entry, in list order, into both files, flushing each file after each
 // entry; removes nothing. A key that already reads as the entry's value is left
-// alone. Checks every entry first (CheckModemsSavable) and that both files can be
-// written, then asks `confirmShared`, when given, about entries that share a
+// alone. Checks every entry first (CheckModemsSavable, which throws SaveRefusal)
+// and that both files can be written, then asks `confirmShared`, when given, about entries that share a
 // channel; a refusal or a "no" writes nothing, and the latter returns false.
 // The list's selection is the window's: a save leaves it alone.
 // Throws IniError when a write is refused. A refusal that can be foreseen (a file

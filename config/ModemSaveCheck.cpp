@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/Cp1251.h"
-#include "config/IniError.h"
+#include "config/SaveRefusal.h"
 #include "config/IniSyntax.h"
 #include "config/IniValueText.h"
 #include "config/ModemConfig.h"
@@ -16,27 +16,6 @@
 #include "config/ModemEntry.h"
 
 namespace {
-
-// The captions of the form's fields, by which the user finds them.
-constexpr std::array<std::string_view, kModemFieldCount> kFieldCaptions = {
-    "Порт",
-    "Скорость",
-    "Строка иницилизации",
-    "Отключение от линии",
-    "Режим выделенной линии",
-    "Ожидание гудка перед набором номера",
-    "Префикс",
-    "Суффикс",
-    "Ответ на вызов",
-    "Проверка гудка",
-    "Время установки соединения",
-    "Фиксированная скорость",
-    "Контроль несущей (DCD)",
-    "Контроль передачи",
-    "Тип линии",
-    "Режим работы линии",
-    "Число звонков до снятия трубки",
-    "Время проверки гудка"};
 
 // Why the text has no place on one line of a Windows-1251 file, or none.
 std::optional<std::string> EncodingProblem(std::string_view text) {
@@ -115,15 +94,6 @@ std::optional<std::string> NameProblem(int pos, const ListedNames& listed, const
     return listed.ClashOf(pos);
 }
 
-[[noreturn]] void RefuseName(const std::string& name, const std::string& reason) {
-    throw IniError("Название модема \"" + utf8::Printable(name) + "\" нельзя сохранить: " + reason);
-}
-
-[[noreturn]] void RefuseField(const std::string& name, int field, const std::string& reason) {
-    throw IniError("Поле «" + std::string(kFieldCaptions[static_cast<std::size_t>(field)]) + "» модема \"" +
-                   utf8::Printable(name) + "\" нельзя сохранить: " + reason);
-}
-
 // What the keys of each channel section will read when the save comes to an entry:
 // the file as it is now, until an earlier entry on the same port has written them.
 class ChannelsDuringSave {
@@ -145,14 +115,14 @@ private:
     std::unordered_map<std::string, const ModemEntry*> lastWriter_;
 };
 
-void CheckFields(const ModemEntry& entry, const IniFile& modems, const ChannelsDuringSave& channels) {
+void CheckFields(int pos, const ModemEntry& entry, const IniFile& modems, const ChannelsDuringSave& channels) {
     for (int field = 0; field < kModemFieldCount; ++field) {
         const bool channelField = field >= fLine;
         const bool untouched =
             channelField ? channels.ReadsAs(entry, field)
                          : ReadsAs(modems, entry.name, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
         if (untouched) continue;
-        if (std::optional<std::string> problem = EncodingProblem(entry[field])) RefuseField(entry.name, field, *problem);
+        if (std::optional<std::string> problem = EncodingProblem(entry[field])) throw SaveRefusal(pos, field, *problem);
     }
 }
 
@@ -164,8 +134,10 @@ void CheckModemsSavable(const ModemList& list, const IniFile& modems, const IniF
     ChannelsDuringSave channelsDuringSave(channels);
     for (int pos = 0; pos < list.Count(); ++pos) {
         const ModemEntry& entry = list.At(pos);
-        if (std::optional<std::string> problem = NameProblem(pos, listed, sections)) RefuseName(entry.name, *problem);
-        CheckFields(entry, modems, channelsDuringSave);
+        if (std::optional<std::string> problem = NameProblem(pos, listed, sections)) {
+            throw SaveRefusal(pos, kNameField, *problem);
+        }
+        CheckFields(pos, entry, modems, channelsDuringSave);
         channelsDuringSave.Written(entry);
     }
 }

@@ -28,7 +28,9 @@
 #include "config/IniError.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "config/SaveRefusal.h"
 #include "config/ServerFolder.h"
+#include "config/Utf8.h"
 #include "port/Port.h"
 #include "ui/About.h"
 #include "ui/AccessibleNames.h"
@@ -400,6 +402,9 @@ void TForm1::actSaveExecute() {
         try {
             if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
             if (!SaveModems(modems_, FolderPath(), confirm)) return;
+        } catch (const SaveRefusal& refusal) {
+            ui->StatusBar1->showMessage(SaveReport::Refused());
+            throw IniError(RefusalText(refusal).toStdString());
         } catch (...) {
             ui->StatusBar1->showMessage(SaveReport::Refused());
             throw;
@@ -432,6 +437,19 @@ bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
+}
+
+// The entry by its name as the user typed it, the field by the caption it bears
+// in the form.
+QString TForm1::RefusalText(const SaveRefusal& refusal) const {
+    const QString name = Q(utf8::Printable(modems_.Name(refusal.Entry())));
+    const QString reason = Q(refusal.Reason());
+    if (refusal.Field() == kNameField) {
+        return QStringLiteral("Название модема \"%1\" нельзя сохранить: %2").arg(name, reason);
+    }
+    const auto bound = std::ranges::find(bindings_, refusal.Field(), &FieldBinding::field);
+    return QStringLiteral("Поле «%1» модема \"%2\" нельзя сохранить: %3")
+        .arg(bound->control->accessibleName(), name, reason);
 }
 
 std::filesystem::path TForm1::FolderPath() const { return folder_; }

@@ -22,6 +22,7 @@ class QLineEdit;
 class QTimer;
 class Cp1251Validator;
 class RefusalNotice;
+class SaveRefusal;
 
 namespace Ui {
 class TForm1;
@@ -111,6 +112,7 @@ private:
     void SetDefaults(const QString& name, int ordinal);
     bool ConfirmDelete(const QString& name);
     bool ConfirmSharedChannels(const std::vector<SharedChannel>& shared);
+    QString RefusalText(const SaveRefusal& refusal) const;
     void WarnPortLimit();
 
     // Keys

@@ -8,6 +8,7 @@
 
 #include "TestFolder.h"
 #include "config/IniError.h"
+#include "config/SaveRefusal.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 
@@ -473,7 +474,9 @@ TEST(SaveModems, RefusedWriteRaisesTheLayersErrorAndSelectsNothing) {
 struct FailureCase {
     const char* name;
     ModemEntry bad;
-    const char* message;
+    int entry;  // the refused entry's position
+    int field;
+    const char* reason;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -493,8 +496,10 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
     try {
         SaveModems(list, folder.Path());
         ADD_FAILURE() << "the save succeeded";
-    } catch (const IniError& e) {
-        EXPECT_EQ(std::string(e.what()), c.message);
+    } catch (const SaveRefusal& e) {
+        EXPECT_EQ(e.Entry(), c.entry);
+        EXPECT_EQ(e.Field(), c.field);
+        EXPECT_EQ(e.Reason(), c.reason);
     }
     EXPECT_TRUE(fs::is_empty(folder.Path()));
     EXPECT_EQ(list.SelectedIndex(), 2);
@@ -502,27 +507,23 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveFailureTest,
-    testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}),
-                                "Название модема \"Bad\\nName\" нельзя сохранить: перевод строки и символ NUL в "
-                                "файле настроек недопустимы"},
+    testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}), 1, kNameField,
+                                "перевод строки и символ NUL в файле настроек недопустимы"},
                     FailureCase{"NoCodePageFormInCommand", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fCmdInit, "AT日本"}}),
-                                "Поле «Строка иницилизации» модема \"Bad\" нельзя сохранить: символа «日» нет в "
-                                "кодировке Windows-1251"},
+                                1, fCmdInit, "символа «日» нет в кодировке Windows-1251"},
                     FailureCase{"LineBreakInChannelValue", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fLine, "Dial\rup"}}),
-                                "Поле «Тип линии» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в "
-                                "файле настроек недопустимы"},
-                    FailureCase{"SameNameAsAnEntryBefore", Changed(NewEntry(), "Modem 1", {{fPort, "2"}}),
-                                "Название модема \"Modem 1\" нельзя сохранить: в списке два модема с этим названием "
-                                "(1-й и 2-й), а в файле модемов у них был бы один раздел"},
-                    FailureCase{"SameNameInOtherCase", Changed(NewEntry(), "MODEM 1", {{fPort, "2"}}),
-                                "Название модема \"MODEM 1\" нельзя сохранить: в списке есть модем «Modem 1», а "
-                                "названия, которые различаются только регистром букв, — это один раздел"},
-                    FailureCase{"SameNameAsTheEntryAfter", Changed(NewEntry(), "After", {{fPort, "2"}}),
-                                "Название модема \"After\" нельзя сохранить: в списке два модема с этим названием "
-                                "(2-й и 3-й), а в файле модемов у них был бы один раздел"},
-                    FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}),
-                                "Поле «Порт» модема \"Bad\" нельзя сохранить: перевод строки и символ NUL в файле "
-                                "настроек недопустимы"}),
+                                1, fLine, "перевод строки и символ NUL в файле настроек недопустимы"},
+                    FailureCase{"SameNameAsAnEntryBefore", Changed(NewEntry(), "Modem 1", {{fPort, "2"}}), 1, kNameField,
+                                "в списке два модема с этим названием (1-й и 2-й), а в файле модемов у них был бы один "
+                                "раздел"},
+                    FailureCase{"SameNameInOtherCase", Changed(NewEntry(), "MODEM 1", {{fPort, "2"}}), 1, kNameField,
+                                "в списке есть модем «Modem 1», а названия, которые различаются только регистром букв, "
+                                "— это один раздел"},
+                    FailureCase{"SameNameAsTheEntryAfter", Changed(NewEntry(), "After", {{fPort, "2"}}), 2, kNameField,
+                                "в списке два модема с этим названием (2-й и 3-й), а в файле модемов у них был бы один "
+                                "раздел"},
+                    FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}), 1, fPort,
+                                "перевод строки и символ NUL в файле настроек недопустимы"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

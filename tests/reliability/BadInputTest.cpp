@@ -255,14 +255,8 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
 
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
-    try {
-        SaveModems(list, folder.Path());
-        ADD_FAILURE() << "the save succeeded";
-    } catch (const IniError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Поле «Тип линии» модема \"Modem A\" нельзя сохранить: перевод строки и символ NUL в файле "
-                  "настроек недопустимы");
-    }
+    EXPECT_EQ(SaveMessage(list, folder.Path()),
+              RefusalFacts(0, fLine, "перевод строки и символ NUL в файле настроек недопустимы"));
     EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == modemsAfter);
     EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) == files.channels);
 

@@ -64,13 +64,9 @@ Case Refused(const char* label, std::string name, std::string cmdInit, std::stri
     return {label, std::move(name), std::move(cmdInit), std::move(line), "", "", "", "", std::move(message)};
 }
 
-std::string NameRefusal(const std::string& shown, const std::string& reason) {
-    return "Название модема \"" + shown + "\" нельзя сохранить: " + reason;
-}
+std::string NameRefusal(const std::string& reason) { return RefusalFacts(0, kNameField, reason); }
 
-std::string FieldRefusal(const std::string& field, const std::string& reason) {
-    return "Поле «" + field + "» модема \"Модем 1\" нельзя сохранить: " + reason;
-}
+std::string FieldRefusal(int field, const std::string& reason) { return RefusalFacts(0, field, reason); }
 
 const std::string kBlanks = "пробелы и табуляции в начале и в конце при чтении отбрасываются";
 const std::string kBreak = "перевод строки и символ NUL в файле настроек недопустимы";
@@ -87,21 +83,21 @@ std::vector<Case> Cases() {
         Saved("SemicolonFirst", ";Модем", "[;Модем]", "Modem=;Модем"),
         Saved("OneQuote", "\"Модем", "[\"Модем]", "Modem=\"Модем"),
         Saved("InnerBlanks", "Модем  на  COM1", "[Модем  на  COM1]", "Modem=Модем  на  COM1"),
-        Refused("LeadingSpace", " Модем", "AT&F^M", "Dialup", NameRefusal(" Модем", kBlanks)),
-        Refused("TrailingSpace", "Модем ", "AT&F^M", "Dialup", NameRefusal("Модем ", kBlanks)),
-        Refused("TrailingTab", "Модем\t", "AT&F^M", "Dialup", NameRefusal("Модем\\t", kBlanks)),
-        Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal("", "название не может быть пустым")),
+        Refused("LeadingSpace", " Модем", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
+        Refused("TrailingSpace", "Модем ", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
+        Refused("TrailingTab", "Модем\t", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
+        Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal("название не может быть пустым")),
         // A header keeps quotes; the Modem value gets a pair more.
         Saved("InQuotes", "\"Модем\"", "[\"Модем\"]", "Modem=\"\"Модем\"\""),
         Saved("InSingleQuotes", "'Модем'", "['Модем']", "Modem=\"'Модем'\""),
-        Refused("TrailingFormFeed", "Модем\f", "AT&F^M", "Dialup", NameRefusal("Модем\\x0C", kBlanks)),
-        Refused("LineBreak", "Мо\r\nдем", "AT&F^M", "Dialup", NameRefusal("Мо\\r\\nдем", kBreak)),
+        Refused("TrailingFormFeed", "Модем\f", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
+        Refused("LineBreak", "Мо\r\nдем", "AT&F^M", "Dialup", NameRefusal(kBreak)),
         Refused("NoCodePageForm", "Модем 日本", "AT&F^M", "Dialup",
-                NameRefusal("Модем 日本", "символа «日» нет в кодировке Windows-1251")),
+                NameRefusal("символа «日» нет в кодировке Windows-1251")),
         Refused("Emoji", "Модем 😀", "AT&F^M", "Dialup",
-                NameRefusal("Модем 😀", "символа «😀» нет в кодировке Windows-1251")),
+                NameRefusal("символа «😀» нет в кодировке Windows-1251")),
         Refused("NotUtf8", "Modem \xff", "AT&F^M", "Dialup",
-                NameRefusal("Modem \\xFF", "текст содержит байты, которые не являются текстом UTF-8")),
+                NameRefusal("текст содержит байты, которые не являются текстом UTF-8")),
         SavedValue("ValueWithEquals", "ATS0=1^M", "Dialup"),
         SavedValue("ValueInBrackets", "[ATZ]", "Dialup"),
         SavedValue("ValueWithSemicolon", ";ATZ", "Dialup"),
@@ -117,8 +113,8 @@ std::vector<Case> Cases() {
         SavedValue("QuotesAndBlanks", " \"ATZ\" ", "Dialup", "\" \"ATZ\" \""),
         SavedValue("ValueOfTwoQuotes", "\"\"", "''", "\"\"\"\"", "\"''\""),
         SavedValue("ValueOfOneQuote", "\"", "'", "\"", "'"),
-        Refused("ValueWithNul", "Модем 1", std::string("AT\0Z", 4), "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
-        Refused("PastedLineBreak", "Модем 1", "AT\nZ", "Dialup", FieldRefusal("Строка иницилизации", kBreak)),
+        Refused("ValueWithNul", "Модем 1", std::string("AT\0Z", 4), "Dialup", FieldRefusal(fCmdInit, kBreak)),
+        Refused("PastedLineBreak", "Модем 1", "AT\nZ", "Dialup", FieldRefusal(fCmdInit, kBreak)),
     };
 }
 
@@ -192,21 +188,21 @@ TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
     CaseTwinCase{"RenamedInCaseOnly", {"МОДЕМ 1"},
-                 "Название модема \"МОДЕМ 1\" нельзя сохранить: в файле модемов уже есть раздел «Модем 1», а "
+                 "entry 0, name: в файле модемов уже есть раздел «Модем 1», а "
                  "названия, которые различаются только регистром букв, — это один раздел"},
     CaseTwinCase{"AnUnboundSection", {"Модем 1", "старый"},
-                 "Название модема \"старый\" нельзя сохранить: в файле модемов уже есть раздел «Старый», а "
+                 "entry 1, name: в файле модемов уже есть раздел «Старый», а "
                  "названия, которые различаются только регистром букв, — это один раздел"},
     CaseTwinCase{"TwoEntries", {"Модем 1", "Линия Ё", "линия ё"},
-                 "Название модема \"линия ё\" нельзя сохранить: в списке есть модем «Линия Ё», а названия, "
+                 "entry 2, name: в списке есть модем «Линия Ё», а названия, "
                  "которые различаются только регистром букв, — это один раздел"},
     // The same name twice would write both into one section, the later one's values
     // over the earlier's.
     CaseTwinCase{"TheSameNameTwice", {"Модем 1", "Модем 1"},
-                 "Название модема \"Модем 1\" нельзя сохранить: в списке два модема с этим названием (1-й и 2-й), "
+                 "entry 1, name: в списке два модема с этим названием (1-й и 2-й), "
                  "а в файле модемов у них был бы один раздел"},
     CaseTwinCase{"RenamedToAnotherEntrysName", {"Модем 2", "Модем 3", "Модем 2"},
-                 "Название модема \"Модем 2\" нельзя сохранить: в списке два модема с этим названием (1-й и 3-й), "
+                 "entry 2, name: в списке два модема с этим названием (1-й и 3-й), "
                  "а в файле модемов у них был бы один раздел"}),
     [](const testing::TestParamInfo<CaseTwinCase>& info) { return std::string(info.param.label); });
 

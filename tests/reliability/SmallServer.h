@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/ModemList.h"
+#include "config/SaveRefusal.h"
 
 // A server folder with one bound modem and one unbound one, Windows-1251 with CRLF,
 // a comment and a key spelled with blanks, and one edit of the modem that changes a
@@ -24,6 +25,9 @@ ModemList Edited(const std::string& cmdInit = kEditedCmdInit);
 
 }  // namespace small_server
 
-// What a save reported: the IniError's message, or "" when it succeeded.
+// What a save reported: the IniError's message, for an entry it refused the
+// RefusalFacts, or "" when it succeeded.
 std::string SaveMessage(ModemList& list, const std::filesystem::path& folder);
+// "entry 2, CmdInit: " or "entry 2, name: " and the reason.
+std::string RefusalFacts(int entry, int field, const std::string& reason);
 std::string UnableToWrite(const std::filesystem::path& file);
