@@ -75,11 +75,6 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
     return true;
 }
 
-bool Rewind(HANDLE h) {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) != 0;
-}
-
 // The owner of a file, or of the reparse point itself; false where it cannot be read
 // (the file system keeps no owners, or we may not ask).
 bool OwnerOf(const fs::path& file, bool ofTheLink, std::vector<BYTE>& sid) {
