@@ -9,28 +9,16 @@
 
 namespace {
 
-const std::string kBusySuffix = " (занят)";
-const std::string kMissingSuffix = " (не существует)";
-const std::string kNoAccessSuffix = " (нет доступа)";
-
 ComDevicePathFn& ActiveMapping() {
     static ComDevicePathFn mapping;
     return mapping;
 }
 
-std::string PortLabel(int n) { return "Com" + std::to_string(n); }
-
-bool IsMissingMark(const PortItem& item) {
-    return item.label.find("(не существует)") != std::string::npos;
-}
+bool IsMissingMark(const PortItem& item) { return item.state == PortState::Missing; }
 
 void RemoveMissingMarks(PortList& list) {
     std::erase_if(list.items, IsMissingMark);
     list.chosen = -1;  // an index into the old items would point elsewhere now
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 std::string BusyHint(int n) {
@@ -54,7 +42,7 @@ int IndexCarrying(const PortList& list, int n) {
 
 int InsertMissingMark(PortList& list, int n) {
     const auto at = std::ranges::find_if(list.items, [n](const PortItem& item) { return item.number >= n; });
-    const auto placed = list.items.insert(at, PortItem{PortLabel(n) + kMissingSuffix, n});
+    const auto placed = list.items.insert(at, PortItem{n, PortState::Missing});
     return static_cast<int>(placed - list.items.begin());
 }
 
@@ -73,10 +61,10 @@ void FillComPortList(PortList& list, BusyCursor* cursor) {
     list.chosen = -1;
     for (int n = kFirstComPort; n <= kLastComPort; ++n) {
         switch (ProbeComPort(n)) {
-            case ProbeResult::Free: list.items.push_back({PortLabel(n), n}); break;
-            case ProbeResult::Busy: list.items.push_back({PortLabel(n) + kBusySuffix, n}); break;
+            case ProbeResult::Free: list.items.push_back({n, PortState::Free}); break;
+            case ProbeResult::Busy: list.items.push_back({n, PortState::Busy}); break;
             // Counted like a busy port: it is there, only not for this user.
-            case ProbeResult::NoAccess: list.items.push_back({PortLabel(n) + kNoAccessSuffix, n}); break;
+            case ProbeResult::NoAccess: list.items.push_back({n, PortState::NoAccess}); break;
             case ProbeResult::Absent: break;
         }
     }
@@ -90,7 +78,11 @@ void SelectComPort(int n, PortList& list, BusyCursor* cursor) {
 }
 
 std::string PortHint(const PortItem& item) {
-    if (EndsWith(item.label, kBusySuffix)) return BusyHint(item.number);
-    if (EndsWith(item.label, kNoAccessSuffix)) return NoAccessHint(item.number);
+    switch (item.state) {
+        case PortState::Busy: return BusyHint(item.number);
+        case PortState::NoAccess: return NoAccessHint(item.number);
+        case PortState::Free:
+        case PortState::Missing: return {};
+    }
     return {};
 }

@@ -18,8 +18,7 @@ PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
 // Looked up when asked, so the holder named is the one holding the port now.
 QString PortHints::HintAt(int index) const {
     if (index < 0 || index >= box_->count()) return boxHint_;
-    const PortItem item{box_->itemText(index).toStdString(), PortBox::NumberAt(box_, index)};
-    const QString hint = QString::fromStdString(PortHint(item));
+    const QString hint = QString::fromStdString(PortHint(PortBox::ItemAt(box_, index)));
     return hint.isEmpty() ? boxHint_ : hint;
 }
 

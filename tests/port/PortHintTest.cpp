@@ -23,7 +23,7 @@ constexpr long kMinicom = 4242;
 struct HintCase {
     const char* name;
     std::function<void(const PortSeamTest&, const std::filesystem::path& device)> arrange;
-    std::string label;
+    PortState state;  // of the item shown
     std::string expected;
 };
 
@@ -67,50 +67,50 @@ std::string GroupNameOf(gid_t gid) {
 }
 
 const HintCase kHintCases[] = {
-    {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, "Com3", ""},
-    {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, "Com3 (не существует)", ""},
+    {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Free, ""},
+    {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Missing, ""},
     {"HolderFromTheLockFile",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          LockFile(seams, device, getpid());
          AddProcess(seams, getpid(), "minicom", {});
      },
-     "Com3 (занят)", "Порт занят программой minicom (PID {pid})"},
+     PortState::Busy, "Порт занят программой minicom (PID {pid})"},
     {"HolderThatHasTheDeviceOpen",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, 17, "bash", {"/dev/null", "/dev/pts/9999"});
          AddProcess(seams, kMinicom, "minicom", {"/dev/null", device});
      },
-     "Com3 (занят)", "Порт занят программой minicom (PID 4242)"},
+     PortState::Busy, "Порт занят программой minicom (PID 4242)"},
     {"HolderWithoutAName",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, kMinicom, nullptr, {device});
      },
-     "Com3 (занят)", "Порт занят другой программой (PID 4242)"},
+     PortState::Busy, "Порт занят другой программой (PID 4242)"},
     {"StaleLockFileThenTheOpenDevice",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          LockFile(seams, device, 4 * 1024 * 1024 - 1);  // no such process
          AddProcess(seams, kMinicom, "cu", {device});
      },
-     "Com3 (занят)", "Порт занят программой cu (PID 4242)"},
+     PortState::Busy, "Порт занят программой cu (PID 4242)"},
     {"ThisProcessIsNotTheHolder",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, getpid(), "self", {device});
      },
-     "Com3 (занят)", "Порт занят другой программой"},
+     PortState::Busy, "Порт занят другой программой"},
     {"NoHolderFound",
      [](const PortSeamTest& seams, const std::filesystem::path&) {
          AddProcess(seams, kMinicom, "minicom", {"/dev/null"});
      },
-     "Com3 (занят)", "Порт занят другой программой"},
+     PortState::Busy, "Порт занят другой программой"},
     {"RefusedNodeOfAGroup",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0660); },
-     "Com3 (нет доступа)", "Нет доступа к порту: добавьте пользователя в группу {dialout}"},
+     PortState::NoAccess, "Нет доступа к порту: добавьте пользователя в группу {dialout}"},
     {"RefusedNodeOfRoot",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, 0, 0600); },
-     "Com3 (нет доступа)", "Нет доступа к порту: открыть его может только администратор"},
+     PortState::NoAccess, "Нет доступа к порту: открыть его может только администратор"},
     {"RefusedNodeWhoseGroupMayNotOpenIt",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0600); },
-     "Com3 (нет доступа)", "Нет доступа к порту: открыть его может только администратор"},
+     PortState::NoAccess, "Нет доступа к порту: открыть его может только администратор"},
 };
 
 std::string Expand(std::string text) {
@@ -131,7 +131,7 @@ TEST_P(PortHintTest, SaysWhatTheUserNeedsToKnow) {
         GTEST_SKIP() << "only the superuser can give the node another group";
     }
     c.arrange(*this, pty.slave());
-    EXPECT_EQ(PortHint(PortItem{c.label, kPort}), Expand(c.expected));
+    EXPECT_EQ(PortHint(PortItem{kPort, c.state}), Expand(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PortHintTest, ::testing::ValuesIn(kHintCases),

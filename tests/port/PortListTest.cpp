@@ -11,8 +11,10 @@
 #include "PortSeamTest.h"
 #include "StandInPorts.h"
 
-// Failures show the items as the port box would.
-void PrintTo(const PortItem& item, std::ostream* os) { *os << '"' << item.label << "\" carrying " << item.number; }
+void PrintTo(const PortItem& item, std::ostream* os) {
+    static const char* const kStates[] = {"free", "busy", "no access", "missing"};
+    *os << "port " << item.number << ' ' << kStates[static_cast<int>(item.state)];
+}
 
 namespace {
 
@@ -65,7 +67,7 @@ class FillTest : public PortListTest, public ::testing::WithParamInterface<FillC
 
 TEST_P(FillTest, ListsFreeAndBusyPortsInOrder) {
     Install(GetParam().machine);
-    PortList list{{{"Com9 (не существует)", 9}, {"Com2", 2}}, 1};
+    PortList list{{{9, PortState::Missing}, {2, PortState::Free}}, 1};
 
     FillComPortList(list, &cursor);
 
@@ -76,7 +78,7 @@ TEST_P(FillTest, ListsFreeAndBusyPortsInOrder) {
 
 std::vector<PortItem> AllFree() {
     std::vector<PortItem> items;
-    for (int n : AllPorts()) items.push_back({"Com" + std::to_string(n), n});
+    for (int n : AllPorts()) items.push_back({n, PortState::Free});
     return items;
 }
 
@@ -88,11 +90,11 @@ Machine AllFreeMachine() {
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, FillTest,
-    ::testing::Values(FillCase{"FirstFreeThirdBusy", {{1, F}, {3, B}}, {{"Com1", 1}, {"Com3 (занят)", 3}}},
+    ::testing::Values(FillCase{"FirstFreeThirdBusy", {{1, F}, {3, B}}, {{1, PortState::Free}, {3, PortState::Busy}}},
                       FillCase{"NoPorts", {}, {}},
                       FillCase{"TwoDigitNumbersAndTheEnds",
                                {{2, F}, {10, B}, {32, F}, {33, F}, {0, F}},
-                               {{"Com2", 2}, {"Com10 (занят)", 10}, {"Com32", 32}}},
+                               {{2, PortState::Free}, {10, PortState::Busy}, {32, PortState::Free}}},
                       FillCase{"EveryPortFree", AllFreeMachine(), AllFree()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -102,7 +104,7 @@ TEST_F(PortListTest, FillProbesAgainAtEachCall) {
     FillComPortList(list);
     Install({{1, B}, {2, F}});
     FillComPortList(list);
-    EXPECT_EQ(list.items, (std::vector<PortItem>{{"Com1 (занят)", 1}, {"Com2", 2}}));
+    EXPECT_EQ(list.items, (std::vector<PortItem>{{1, PortState::Busy}, {2, PortState::Free}}));
 }
 
 struct SelectCase {
@@ -127,8 +129,8 @@ TEST_P(SelectTest, ChoosesThePortAndMarksAMissingOne) {
     EXPECT_EQ(asked, AllPorts()) << "only the first selection may fill the list";
 }
 
-const PortItem kCom1{"Com1", 1};
-const PortItem kCom3Busy{"Com3 (занят)", 3};
+const PortItem kCom1{1, PortState::Free};
+const PortItem kCom3Busy{3, PortState::Busy};
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, SelectTest,
@@ -138,42 +140,42 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"MissingPortGoesBetween",
                    {{1, F}, {3, B}},
                    {2},
-                   {kCom1, {"Com2 (не существует)", 2}, kCom3Busy},
+                   {kCom1, {2, PortState::Missing}, kCom3Busy},
                    1},
         SelectCase{"NextMissingPortReplacesTheMark",
                    {{1, F}, {3, B}},
                    {2, 4},
-                   {kCom1, kCom3Busy, {"Com4 (не существует)", 4}},
+                   {kCom1, kCom3Busy, {4, PortState::Missing}},
                    2},
         SelectCase{"ExistingPortDropsTheMark", {{1, F}, {3, B}}, {2, 1}, {kCom1, kCom3Busy}, 0},
         SelectCase{"SameMissingPortTwiceKeepsOneMark",
                    {{1, F}, {3, B}},
                    {2, 2},
-                   {kCom1, {"Com2 (не существует)", 2}, kCom3Busy},
+                   {kCom1, {2, PortState::Missing}, kCom3Busy},
                    1},
         SelectCase{"MissingPortBeforeTheFirst",
                    {{3, F}, {5, F}},
                    {1},
-                   {{"Com1 (не существует)", 1}, {"Com3", 3}, {"Com5", 5}},
+                   {{1, PortState::Missing}, {3, PortState::Free}, {5, PortState::Free}},
                    0},
-        SelectCase{"NoPortsAtAll", {}, {1}, {{"Com1 (не существует)", 1}}, 0},
-        SelectCase{"NoPortsTheMarkMoves", {}, {5, 2}, {{"Com2 (не существует)", 2}}, 0}),
+        SelectCase{"NoPortsAtAll", {}, {1}, {{1, PortState::Missing}}, 0},
+        SelectCase{"NoPortsTheMarkMoves", {}, {5, 2}, {{2, PortState::Missing}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
     Install({{1, F}, {7, F}});
-    PortList list{{kCom1, {"Com5 (не существует)", 5}, {"Com7", 7}}, 1};
+    PortList list{{kCom1, {5, PortState::Missing}, {7, PortState::Free}}, 1};
 
     SelectComPort(7, list, &cursor);
 
-    EXPECT_EQ(list.items, (std::vector<PortItem>{kCom1, {"Com7", 7}}));
+    EXPECT_EQ(list.items, (std::vector<PortItem>{kCom1, {7, PortState::Free}}));
     EXPECT_EQ(list.chosen, 1);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(cursor.starts, 0);
 }
 
 TEST_F(PortListTest, SelectDropsEveryMarkedItem) {
-    PortList list{{{"Com2 (не существует)", 2}, kCom3Busy, {"Com6 (не существует)", 6}}, 0};
+    PortList list{{{2, PortState::Missing}, kCom3Busy, {6, PortState::Missing}}, 0};
 
     SelectComPort(3, list);
 

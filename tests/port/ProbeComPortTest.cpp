@@ -214,7 +214,8 @@ std::optional<ProbeResult> ProbeUnprivileged(int n) {
     return static_cast<ProbeResult>(WEXITSTATUS(status));
 }
 
-// The labels FillComPortList gives, as an unprivileged child sees the ports.
+// The items FillComPortList gives, as an unprivileged child sees the ports:
+// "number:state|" each, the state as PortState counts it.
 std::optional<std::string> FillUnprivileged() {
     int out[2];
     if (pipe(out) != 0) return std::nullopt;
@@ -225,7 +226,9 @@ std::optional<std::string> FillUnprivileged() {
         PortList list;
         FillComPortList(list);
         std::string labels;
-        for (const PortItem& item : list.items) labels += item.label + "|";
+        for (const PortItem& item : list.items) {
+            labels += std::to_string(item.number) + ":" + std::to_string(static_cast<int>(item.state)) + "|";
+        }
         _exit(write(out[1], labels.data(), labels.size()) == static_cast<ssize_t>(labels.size()) ? 0 : 1);
     }
     close(out[1]);
@@ -289,7 +292,8 @@ TEST_F(NoAccessListTest, ListsTheRefusedPortWithItsOwnLabel) {
     });
     const std::optional<std::string> labels = FillUnprivileged();
     if (!labels) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
-    EXPECT_EQ(*labels, "Com1|Com2 (нет доступа)|");
+    const auto item = [](int n, PortState state) { return std::to_string(n) + ":" + std::to_string(static_cast<int>(state)) + "|"; };
+    EXPECT_EQ(*labels, item(1, PortState::Free) + item(2, PortState::NoAccess));
 }
 
 class ProbeSideEffectsTest : public PortSeamTest {};
