@@ -4,33 +4,13 @@
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 
 
 namespace fs = std::filesystem;
 
-TestFolder::TestFolder() {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = fs::temp_directory_path() / ("orvek-config-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary folder");
-}
-
-TestFolder::~TestFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-}
-
 fs::path TestFolder::CopyFixture(std::string_view name) const {
-    const fs::path target = path_ / name;
+    const fs::path target = Path() / name;
     fs::copy(FixturePath(name), target, fs::copy_options::recursive);
     return target;
 }

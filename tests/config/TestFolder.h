@@ -4,21 +4,14 @@
 #include <string>
 #include <string_view>
 
-// A fresh directory under the system's temporary folder, removed with its
-// contents when the object goes.
-class TestFolder {
-public:
-    TestFolder();
-    ~TestFolder();
-    TestFolder(const TestFolder&) = delete;
-    TestFolder& operator=(const TestFolder&) = delete;
+#include "TempDir.h"
 
-    const std::filesystem::path& Path() const { return path_; }
+// The scratch folder, and copies of the suite's fixture folders in it.
+class TestFolder : public TempDir {
+public:
+    using TempDir::TempDir;
     // A copy of the fixture folder tests/config/fixtures/<name> inside this one.
     std::filesystem::path CopyFixture(std::string_view name) const;
-
-private:
-    std::filesystem::path path_;
 };
 
 std::filesystem::path FixturePath(std::string_view name);

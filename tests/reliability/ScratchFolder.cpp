@@ -1,45 +1,12 @@
 #include "ScratchFolder.h"
 
 #include <fstream>
-#include <random>
 #include <stdexcept>
 #include <system_error>
 
 #include "config/Cp1251.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path CreateUnique(const fs::path& parent) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = parent / ("orvek-reliability-" + std::to_string(random()));
-        if (fs::create_directory(candidate)) return candidate;
-    }
-    throw std::runtime_error("cannot create a folder in " + parent.string());
-}
-
-void MakeWritable(const fs::path& folder) {
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) MakeWritable(it->path());
-    }
-}
-
-}  // namespace
-
-ScratchFolder::ScratchFolder() : ScratchFolder(fs::temp_directory_path()) {}
-
-ScratchFolder::ScratchFolder(const fs::path& parent) : path_(CreateUnique(parent)) {}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    MakeWritable(path_);
-    fs::remove_all(path_, ec);
-}
 
 std::optional<std::string> ReadFileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary | std::ios::ate);

@@ -5,22 +5,9 @@
 #include <string>
 #include <string_view>
 
-// A fresh folder for one test, removed with all it holds (read-only parts too).
-class ScratchFolder {
-public:
-    ScratchFolder();
-    // Inside `parent`, e.g. on a file system a test mounted.
-    explicit ScratchFolder(const std::filesystem::path& parent);
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+#include "TempDir.h"
 
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchFolder = TempDir;
 
 // Whole files as bytes, so that every comparison is byte for byte.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);
