@@ -6,16 +6,16 @@
 
 using namespace ini_syntax;
 
-std::size_t IniDocument::NameHash::operator()(std::string_view name) const {
-    // FNV-1a of the folded bytes, so that names that differ only in case hash alike.
+namespace {
+
+// FNV-1a of the folded bytes, so that names that differ only in case hash alike.
+std::size_t FoldedHash(std::string_view name) {
     std::size_t hash = 14695981039346656037ull;
     for (const char c : name) hash = (hash ^ cp1251::FoldByte(static_cast<unsigned char>(c))) * 1099511628211ull;
     return hash;
 }
 
-bool IniDocument::NameEqual::operator()(std::string_view a, std::string_view b) const {
-    return ini_syntax::SameName(a, b);
-}
+}  // namespace
 
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
     // Room for the lines of a usual file at once, rather than copying a large vector
@@ -31,7 +31,8 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         if (lines_[i].kind == Kind::Header) sections_.push_back(i);
     }
     index_.reserve(sections_.size());
-    for (std::size_t s = 1; s < sections_.size(); ++s) index_.try_emplace(std::string(SectionName(s - 1)), s);
+    for (std::size_t s = 0; s < sections_.size(); ++s) index_.push_back({FoldedHash(NameOf(s)), s});
+    std::sort(index_.begin(), index_.end());
 }
 
 IniDocument::Kind IniDocument::KindOf(std::string_view line) {
@@ -69,9 +70,11 @@ std::size_t IniDocument::Offset(std::size_t line) const {
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
-    const auto found = index_.find(name);
-    if (found == index_.end()) return std::nullopt;
-    return found->second;
+    const std::size_t hash = FoldedHash(name);
+    for (auto at = std::lower_bound(index_.begin(), index_.end(), Named{hash, 0}); at != index_.end() && at->hash == hash; ++at) {
+        if (SameName(NameOf(at->section), name)) return at->section;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -162,6 +165,7 @@ void IniDocument::AppendSection(std::string_view name, std::string_view key, std
     bytes_.append(1, '[').append(name).append(1, ']').append(newEnding_);
     bytes_.append(key).append(1, '=').append(value).append(newEnding_);
     SplitLines(begin, bytes_.size(), lines_);
-    index_.try_emplace(std::string(name), sections_.size());
+    const Named named{FoldedHash(name), sections_.size()};
     sections_.push_back(lines_.size() - 2);
+    index_.insert(std::upper_bound(index_.begin(), index_.end(), named), named);
 }

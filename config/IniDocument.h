@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // One INI file's bytes (Windows-1251) with the edits made to them, read once into
@@ -11,7 +10,7 @@
 // the lines it changes or adds. Views it returns are valid until the next Set.
 class IniDocument {
 public:
-    IniDocument() = default;
+    IniDocument() : IniDocument(std::string()) {}
     explicit IniDocument(std::string bytes);
 
     // The whole file with every edit.
@@ -47,6 +46,7 @@ private:
     // Where the line starts in bytes_; the end of bytes_ for the line after the last.
     std::size_t Offset(std::size_t line) const;
     std::optional<std::size_t> FindSection(std::string_view name) const;
+    std::string_view NameOf(std::size_t section) const { return section == 0 ? std::string_view() : SectionName(section - 1); }
     // The section's first line of the key, or none.
     std::optional<std::size_t> FindKey(std::size_t section, std::string_view key) const;
     // Replaces `removed` bytes at `at`, within the section, with `text`, and reads
@@ -59,15 +59,14 @@ private:
     // The first line of each section, in file order. Section 0 is the lines above
     // the first header and starts at line 0; the others start at their header.
     std::vector<std::size_t> sections_{0};
-    // Section names, compared without case, to the first section of each.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const;
+    // Every section (0 included, named "") by the hash of its folded name, then by
+    // number: the first of equal hashes whose name matches is the first of its name.
+    // Entries hold no copy of the name, so a file of many sections allocates once.
+    struct Named {
+        std::size_t hash;
+        std::size_t section;
+        auto operator<=>(const Named&) const = default;
     };
-    struct NameEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    std::unordered_map<std::string, std::size_t, NameHash, NameEqual> index_{{"", 0}};
+    std::vector<Named> index_;
     std::string newEnding_ = "\r\n";
 };

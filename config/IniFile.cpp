@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "config/Cp1251.h"
 #include "config/IniDocument.h"
@@ -57,13 +56,12 @@ bool IsUtf16(std::string_view bytes) {
 
 // The section names (as bytes) this program has seen in each file, by path: the
 // load and the save use IniFile objects of their own, and the save must know what
-// the load saw.
-// Looked up by view, so that asking for a name the set holds copies nothing.
-struct ViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// the load saw. A read that holds every name seen before (without case, as reads
+// find them) holds all that later reads must find, so its names replace the old:
+// one buffer of names, each ended by a LF, which no name can hold.
+struct SectionNames {
+    std::string joined;
 };
-using SectionNames = std::unordered_set<std::string, ViewHash, std::equal_to<>>;
 
 SectionNames& SeenSectionsOf(const fs::path& file) {
     static std::mutex guard;
@@ -133,8 +131,11 @@ struct IniFile::Impl {
 bool IniFile::Impl::HoldsSeenSections() const {
     // Through the document's index of names: a file of many sections is flushed
     // once for every modem of a save.
-    for (const std::string& name : seenSections) {
-        if (!document.HasSection(name)) return false;
+    const std::string_view joined = seenSections.joined;
+    for (std::size_t at = 0; at < joined.size();) {
+        const std::size_t end = joined.find('\n', at);
+        if (!document.HasSection(joined.substr(at, end - at))) return false;
+        at = end + 1;
     }
     return true;
 }
@@ -143,10 +144,9 @@ bool IniFile::Impl::HoldsSeenSections() const {
 // nothing.
 void IniFile::Impl::NoteSections() {
     if (!HoldsSeenSections()) return;
-    for (std::size_t n = 0; n < document.SectionCount(); ++n) {
-        const std::string_view name = document.SectionName(n);
-        if (!seenSections.contains(name)) seenSections.emplace(name);
-    }
+    std::string& joined = seenSections.joined;
+    joined.clear();
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
 }
 
 void IniFile::Impl::Read() {
@@ -297,7 +297,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     return true;
 }
 
-void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file).clear(); }
+void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file).joined.clear(); }
 
 void IniFile::CheckReadable() const {
     Impl& d = *impl_;
