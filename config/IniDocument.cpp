@@ -28,7 +28,7 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         break;
     }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header) sections_.push_back(i);
+        if (lines_[i].kind == Kind::Header) AddSection(i);
     }
     index_.reserve(sections_.size());
     for (std::size_t s = 0; s < sections_.size(); ++s) index_.push_back({FoldedHash(NameOf(s)), s});
@@ -59,7 +59,16 @@ void IniDocument::SplitLines(std::size_t begin, std::size_t end, std::vector<Lin
     }
 }
 
-std::string_view IniDocument::SectionName(std::size_t n) const { return HeaderName(Text(sections_[n + 1])); }
+void IniDocument::AddSection(std::size_t header) {
+    const std::string_view name = HeaderName(Text(header));
+    sections_.push_back(header);
+    names_.push_back({static_cast<std::size_t>(name.data() - Text(header).data()), name.size()});
+}
+
+std::string_view IniDocument::SectionName(std::size_t n) const {
+    const Span& name = names_[n + 1];
+    return {bytes_.data() + lines_[sections_[n + 1]].offset + name.at, name.length};
+}
 
 std::size_t IniDocument::SectionEnd(std::size_t section) const {
     return section + 1 < sections_.size() ? sections_[section + 1] : lines_.size();
@@ -72,7 +81,9 @@ std::size_t IniDocument::Offset(std::size_t line) const {
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
     const std::size_t hash = FoldedHash(name);
     for (auto at = std::lower_bound(index_.begin(), index_.end(), Named{hash, 0}); at != index_.end() && at->hash == hash; ++at) {
-        if (SameName(NameOf(at->section), name)) return at->section;
+        const std::string_view candidate = NameOf(at->section);
+        // Most look-ups spell the name as the file does.
+        if (candidate == name || SameName(candidate, name)) return at->section;
     }
     return std::nullopt;
 }
@@ -166,6 +177,6 @@ void IniDocument::AppendSection(std::string_view name, std::string_view key, std
     bytes_.append(key).append(1, '=').append(value).append(newEnding_);
     SplitLines(begin, bytes_.size(), lines_);
     const Named named{FoldedHash(name), sections_.size()};
-    sections_.push_back(lines_.size() - 2);
+    AddSection(lines_.size() - 2);
     index_.insert(std::upper_bound(index_.begin(), index_.end(), named), named);
 }

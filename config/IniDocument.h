@@ -59,6 +59,14 @@ private:
     // The first line of each section, in file order. Section 0 is the lines above
     // the first header and starts at line 0; the others start at their header.
     std::vector<std::size_t> sections_{0};
+    // Where each section's name lies in its header line, read once: edits never
+    // rewrite a header, so the place holds however the lines before it move.
+    struct Span {
+        std::size_t at;  // from the start of the line
+        std::size_t length;
+    };
+    std::vector<Span> names_{{0, 0}};
+    void AddSection(std::size_t header);
     // Every section (0 included, named "") by the hash of its folded name, then by
     // number: the first of equal hashes whose name matches is the first of its name.
     // Entries hold no copy of the name, so a file of many sections allocates once.
