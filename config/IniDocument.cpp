@@ -30,9 +30,24 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].kind == Kind::Header) AddSection(i);
     }
-    index_.reserve(sections_.size());
-    for (std::size_t s = 0; s < sections_.size(); ++s) index_.push_back({FoldedHash(NameOf(s)), s});
-    std::sort(index_.begin(), index_.end());
+    Reindex();
+}
+
+std::size_t IniDocument::BucketOf(std::string_view name) const { return FoldedHash(name) & (heads_.size() - 1); }
+
+void IniDocument::Index(std::size_t section) {
+    std::size_t& head = heads_[BucketOf(NameOf(section))];
+    earlier_.push_back(head);
+    head = section;
+}
+
+void IniDocument::Reindex() {
+    std::size_t buckets = 1;
+    while (buckets < 2 * sections_.size()) buckets *= 2;
+    heads_.assign(buckets, kNone);
+    earlier_.clear();
+    earlier_.reserve(buckets);
+    for (std::size_t s = 0; s < sections_.size(); ++s) Index(s);
 }
 
 IniDocument::Kind IniDocument::KindOf(std::string_view line) {
@@ -79,13 +94,13 @@ std::size_t IniDocument::Offset(std::size_t line) const {
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
-    const std::size_t hash = FoldedHash(name);
-    for (auto at = std::lower_bound(index_.begin(), index_.end(), Named{hash, 0}); at != index_.end() && at->hash == hash; ++at) {
-        const std::string_view candidate = NameOf(at->section);
+    std::optional<std::size_t> first;
+    for (std::size_t s = heads_[BucketOf(name)]; s != kNone; s = earlier_[s]) {
+        const std::string_view candidate = NameOf(s);
         // Most look-ups spell the name as the file does.
-        if (candidate == name || SameName(candidate, name)) return at->section;
+        if (candidate == name || SameName(candidate, name)) first = s;
     }
-    return std::nullopt;
+    return first;
 }
 
 namespace {
@@ -176,7 +191,10 @@ void IniDocument::AppendSection(std::string_view name, std::string_view key, std
     bytes_.append(1, '[').append(name).append(1, ']').append(newEnding_);
     bytes_.append(key).append(1, '=').append(value).append(newEnding_);
     SplitLines(begin, bytes_.size(), lines_);
-    const Named named{FoldedHash(name), sections_.size()};
     AddSection(lines_.size() - 2);
-    index_.insert(std::upper_bound(index_.begin(), index_.end(), named), named);
+    if (sections_.size() > heads_.size()) {
+        Reindex();
+    } else {
+        Index(sections_.size() - 1);
+    }
 }

@@ -67,14 +67,17 @@ private:
     };
     std::vector<Span> names_{{0, 0}};
     void AddSection(std::size_t header);
-    // Every section (0 included, named "") by the hash of its folded name, then by
-    // number: the first of equal hashes whose name matches is the first of its name.
-    // Entries hold no copy of the name, so a file of many sections allocates once.
-    struct Named {
-        std::size_t hash;
-        std::size_t section;
-        auto operator<=>(const Named&) const = default;
-    };
-    std::vector<Named> index_;
+    // Every section (0 included, named "") in buckets by the hash of its folded
+    // name: heads_ holds each bucket's latest section, earlier_ the one before it in
+    // the same bucket, so a chain runs back to the first of a name. Nothing holds a
+    // copy of a name: a file of many sections allocates the two vectors only.
+    static constexpr std::size_t kNone = ~std::size_t{0};
+    std::vector<std::size_t> heads_;
+    std::vector<std::size_t> earlier_;
+    std::size_t BucketOf(std::string_view name) const;
+    // Adds the latest section to its bucket.
+    void Index(std::size_t section);
+    // Buckets for twice the sections there are, filled afresh.
+    void Reindex();
     std::string newEnding_ = "\r\n";
 };

@@ -206,3 +206,28 @@ TEST(IniFileWrite, SecondFlushWritesOnlyLaterWrites) {
 }
 
 }  // namespace
+
+// Sections added one by one, many more than the file had, each under a name that
+// differs from an earlier one only in case now and then: every read, however it
+// spells the name, finds the first section of the name, before and after the flush.
+TEST(IniFileWrite, ManyNewSectionsAreEachFoundByAnySpelling) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[Old]\r\nA=old\r\n");
+    IniFile ini(dir / "f.ini");
+    std::string expected = "[Old]\r\nA=old\r\n";
+    for (int n = 0; n < 70; ++n) {
+        const std::string name = "Sec\xd0\xaf" + std::to_string(n);  // "СекЯ" + n, a Cyrillic capital
+        ini.WriteString(name, "A", std::to_string(n));
+        // The same name in small letters is the same section: its key is rewritten.
+        ini.WriteString("sec\xd1\x8f" + std::to_string(n), "A", "v" + std::to_string(n));
+        expected += "[Sec\xdf" + std::to_string(n) + "]\r\nA=v" + std::to_string(n) + "\r\n";
+        for (int m = 0; m <= n; ++m) {
+            ASSERT_EQ(ini.ReadString("SEC\xd0\xaf" + std::to_string(m), "a", "-"), "v" + std::to_string(m)) << n;
+        }
+        EXPECT_EQ(ini.ReadString("Old", "A", "-"), "old");
+    }
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), expected);
+    const IniFile again(dir / "f.ini");
+    for (int m = 0; m < 70; ++m) EXPECT_EQ(again.ReadString("sec\xd1\x8f" + std::to_string(m), "A", "-"), "v" + std::to_string(m));
+}
