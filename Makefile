@@ -2,8 +2,12 @@
 BUILD     ?= build
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKEFLAGS ?=
+# WERROR=ON (as .ci/run builds) makes every compiler warning an error.
+WERROR    ?= OFF
+override CMAKEFLAGS += -DORVEK_WERROR=$(WERROR)
+export CMAKEFLAGS
 
-.PHONY: all deps configure build test run bench clean
+.PHONY: all deps configure build test run bench clean windows package test-package
 
 all: build
 
@@ -19,11 +23,32 @@ build: configure
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The core and its tests cross-built for Windows and run under Wine (installs
-# mingw-w64 and Wine when missing); see scripts/test-windows.sh.
+# The Windows program: build-windows-gui/OrvekConfig/ (runs by itself), its zip and
+# its installer. The first run on a machine builds Qt for Windows from Debian's
+# source into the user's cache folder (minutes; see docs/windows.md).
+WINDOWS_BUILD     ?= build-windows
+WINDOWS_GUI_BUILD ?= build-windows-gui
+windows:
+	scripts/build-windows.sh $(WINDOWS_GUI_BUILD)
+
+# The core and window tests cross-built for Windows and run under Wine, the
+# installer and the program folder tried there too; see scripts/test-windows.sh.
 .PHONY: test-windows
 test-windows:
-	scripts/test-windows.sh build-windows
+	scripts/test-windows.sh $(WINDOWS_BUILD) $(WINDOWS_GUI_BUILD)
+
+# A .deb of the program (CPack, dependencies from dpkg-shlibdeps) in build-package/;
+# `make test-package` installs it with apt, starts it from its menu entry and
+# removes it again.
+PACKAGE_BUILD ?= build-package
+package: deps
+	scripts/install-deps.sh package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DORVEK_BUILD_TESTS=OFF -DORVEK_BUILD_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr $(CMAKEFLAGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+test-package: package
+	scripts/test-package.sh $(PACKAGE_BUILD)
 
 # Runs the tool on a scratch copy of the sample server folder, so the sample stays clean.
 RUNDIR := $(BUILD)/run-server
@@ -56,11 +81,14 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 fuzz:
 	scripts/install-deps.sh fuzz
-	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/ini_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
 	  -print_final_stats=1 -artifact_prefix=$(abspath $(FUZZ_BUILD))/ $(FUZZ_BUILD)/corpus fuzz/corpus
 
+# Every build tree made here; the Qt built for Windows stays in the user's cache
+# folder (scripts/build-qt-windows.sh --print-prefix says where).
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD) $(WINDOWS_GUI_BUILD) $(PACKAGE_BUILD)

@@ -1,18 +1,40 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing.
-# Usage: scripts/install-deps.sh [base|gui|windows]...
-#   base    compilers, CMake, GoogleTest, Qt 6 Widgets, its test module and its translations, fonts
-#   gui     a virtual X display and screenshot tools (for looking at the windows)
-#   windows mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
-#   fuzz    clang with its libFuzzer and sanitizer runtimes (make fuzz)
+# Usage: scripts/install-deps.sh [group]...   (default: base)
+#   base            compilers, CMake, GoogleTest, Qt 6 Widgets, its test module and its translations, fonts
+#   gui             a virtual X display and screenshot tools (for looking at the windows)
+#   windows         mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
+#   windows-qt      what building Qt for Windows from Debian's source needs (scripts/build-qt-windows.sh)
+#   package-windows NSIS and zip, for the Windows zip and installer
+#   wine-gui        a virtual display driven by keys, for running the Windows window under Wine
+#   package         what CPack's DEB generator needs (dpkg-shlibdeps)
+#   fuzz            clang with its libFuzzer and sanitizer runtimes (make fuzz)
+# When nothing is missing it only asks dpkg: no network, no sudo.
 set -euo pipefail
+
+# libFuzzer and the sanitizer runtimes come in a package named after clang's major
+# version (libclang-rt-14-dev on Debian 12): take the version of the clang that is
+# installed, or else of the one apt would install.
+clang_runtime() {
+  local major=""
+  if command -v clang >/dev/null 2>&1; then
+    major=$(clang -dumpversion | cut -d. -f1)
+  elif command -v apt-cache >/dev/null 2>&1; then
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n1)
+  fi
+  [ -n "$major" ] && echo "libclang-rt-$major-dev"
+}
 
 packages_for() {
   case "$1" in
     base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
     windows) echo "cmake make googletest mingw-w64 wine wine64 locales" ;;
-    fuzz)    echo "cmake make clang libclang-rt-14-dev" ;;
+    windows-qt) echo "ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools qt6-translations-l10n" ;;
+    package-windows) echo "nsis zip" ;;
+    wine-gui) echo "xvfb xauth xdotool imagemagick x11-utils" ;;
+    package) echo "dpkg-dev file" ;;
+    fuzz)    echo "cmake make clang $(clang_runtime)" ;;
     *) echo "unknown package group: $1" >&2; exit 2 ;;
   esac
 }
@@ -26,9 +48,11 @@ done
 
 missing=()
 if command -v dpkg-query >/dev/null 2>&1; then
+  # One dpkg-query for all of them; a package dpkg has never heard of is missing too.
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null \
+              | awk '$NF == "installed" && $(NF-1) == "ok" {print $1}' | sed 's/:.*//' || true)
   for p in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$p")
+    grep -qxF "$p" <<<"$installed" || missing+=("$p")
   done
 else
   echo "No dpkg here: make sure these (or your system's equivalents) are installed:" >&2

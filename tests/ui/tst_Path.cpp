@@ -514,6 +514,12 @@ void TestPath::browserStartsAtTheDesktop_data() {
 // Wherever the program was started, the browser opens at the user's desktop.
 void TestPath::browserStartsAtTheDesktop() {
     QFETCH(bool, hasDesktop);
+#ifdef _WIN32
+    // The shell names the desktop folder there; HOME and XDG_CONFIG_HOME move nothing.
+    if (!hasDesktop)
+        QSKIP("Windows always has the shell's desktop folder");
+    const QString shellDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+#endif
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("config")));
     if (hasDesktop)
@@ -542,7 +548,11 @@ void TestPath::browserStartsAtTheDesktop() {
     qputenv("HOME", oldHome);
     oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 
+#ifdef _WIN32
+    const QString expected = shellDesktop;
+#else
     const QString expected = hasDesktop ? home.filePath(QStringLiteral("Desktop")) : home.path();
+#endif
     QCOMPARE(startedAt, QFileInfo(expected).absoluteFilePath());
 }
 

@@ -10,7 +10,9 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
@@ -306,7 +308,9 @@ private slots:
     }
     void aRefusedSaveIsShownAndKeepsTheEdits() {
         QFETCH(bool, readOnly);
+#ifndef _WIN32
         if (readOnly && geteuid() == 0) QSKIP("the superuser writes into read-only files");
+#endif
         FakePorts ports(kThreePorts);
         ServerFolder folder;
         auto form = OpenThree(folder);
@@ -319,6 +323,10 @@ private slots:
             }
             QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         } else {
+#ifdef _WIN32
+            // Windows removes no folder that is a process's current directory.
+            QDir::setCurrent(QDir::tempPath());
+#endif
             QVERIFY(QDir(folder.path()).removeRecursively());
         }
         ModalDriver driver(ModalDriver::Accept);

@@ -24,15 +24,19 @@
 #include <QWindow>
 #include <QtTest>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include "config/Cp1251.h"
 #include "config/ModemEntry.h"
 #include "port/Port.h"
+#ifndef _WIN32
 #include "port/platform/posix/UucpLockFile.h"
+#endif
 #include "ui/AppSetup.h"
 #include "ui/cnfOrvek.h"
 
@@ -42,33 +46,44 @@ namespace harness {
 // list are absent.
 enum class Port { Absent, Free, Busy };
 
-// Pseudo-terminals stand in for free ports; a busy one is held with flock by a
-// second descriptor, as another program holding the device would.
+// Stand-in devices behind the probe's seam. On POSIX pseudo-terminals stand in for
+// free ports, and a busy one is held with flock by a second descriptor, as another
+// program holding the device would. On Windows a free port is a file the probe may
+// open alone and a busy one a folder, whose open Windows refuses with
+// ERROR_ACCESS_DENIED as it refuses a port another program holds (Wine hands out a
+// second handle onto a held port, so a real one cannot stand in).
 class FakePorts {
 public:
     explicit FakePorts(const std::vector<Port>& ports) {
         if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+#ifndef _WIN32
         const std::filesystem::path locks = dir_.filePath(QStringLiteral("locks")).toStdString();
         std::filesystem::create_directory(locks);
         SetUucpLockDirsForTesting({locks});
-        for (const Port port : ports) devices_.push_back(port == Port::Absent ? Missing() : OpenPty(port));
-        SetComDevicePathForTesting([devices = devices_](int n) {
-            return n >= 1 && static_cast<std::size_t>(n) <= devices.size() ? devices[n - 1]
-                                                                            : std::filesystem::path("/nonexistent/tty");
+#endif
+        for (const Port port : ports) devices_.push_back(port == Port::Absent ? Missing() : Device(port));
+        SetComDevicePathForTesting([devices = devices_, missing = Missing()](int n) {
+            return n >= 1 && static_cast<std::size_t>(n) <= devices.size() ? devices[n - 1] : missing;
         });
     }
     ~FakePorts() {
         SetComDevicePathForTesting({});
+#ifndef _WIN32
         SetUucpLockDirsForTesting(DefaultUucpLockDirs());
         for (int fd : descriptors_) close(fd);
+#endif
     }
     FakePorts(const FakePorts&) = delete;
     FakePorts& operator=(const FakePorts&) = delete;
 
 private:
-    std::filesystem::path Missing() const { return dir_.filePath(QStringLiteral("no-such-tty")).toStdString(); }
+    std::filesystem::path Missing() const { return Path(QStringLiteral("no-such-tty")); }
+    std::filesystem::path Path(const QString& name) const {
+        return std::filesystem::path(dir_.filePath(name).toStdU16String());
+    }
 
-    std::filesystem::path OpenPty(Port port) {
+#ifndef _WIN32
+    std::filesystem::path Device(Port port) {
         const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pty");
         descriptors_.push_back(master);
@@ -80,10 +95,23 @@ private:
         }
         return slave;
     }
+    std::vector<int> descriptors_;
+#else
+    std::filesystem::path Device(Port port) {
+        // Not "COMn": Windows takes that name in any folder for the serial device itself.
+        const std::filesystem::path device = Path(QStringLiteral("port%1").arg(devices_.size() + 1));
+        if (port == Port::Busy) {
+            std::filesystem::create_directory(device);
+        } else {
+            QFile file(QString::fromStdU16String(device.u16string()));
+            if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot make a stand-in port");
+        }
+        return device;
+    }
+#endif
 
     QTemporaryDir dir_;
     std::vector<std::filesystem::path> devices_;
-    std::vector<int> descriptors_;
 };
 
 // INI text as the server keeps it: Windows-1251 with CRLF line ends.

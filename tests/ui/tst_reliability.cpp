@@ -8,12 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "config/FolderLock.h"
 #include "config/ModemConfig.h"
+#ifndef _WIN32
 #include "config/platform/posix/FreeSpaceForTesting.h"
+#endif
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"
 #include "ui/SpinEdit.h"
@@ -78,7 +77,29 @@ QString PathOf(const TForm1& form, const char* name) {
     return QString::fromStdString((std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
 }
 
-void SetMode(const QString& path, mode_t mode) { QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0); }
+// Read-only is the mode bits on POSIX and the read-only attribute on Windows.
+void SetReadOnly(const QString& path, bool readOnly) {
+    const QFileDevice::Permissions read = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly ? read : read | QFileDevice::WriteOwner));
+}
+
+// The writer's free-space seam exists in the POSIX layer only.
+void SetFreeSpace(std::optional<std::uint64_t> bytes) {
+#ifndef _WIN32
+    ini_platform::SetFreeSpaceForTesting(bytes);
+#else
+    Q_UNUSED(bytes);
+#endif
+}
+
+// Windows removes no folder that is a process's current directory: the folder goes
+// the way it would while the program runs from elsewhere.
+void RemoveFolder(const ServerFolder& folder) {
+#ifdef _WIN32
+    QDir::setCurrent(QDir::tempPath());
+#endif
+    QVERIFY(QDir(folder.path()).removeRecursively());
+}
 
 // What stands in the way of the save, and how it goes away again.
 enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
@@ -86,10 +107,10 @@ enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFu
 
 void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
     switch (cause) {
-        case Cause::ReadOnlyModemFile: SetMode(folder.File(kModemFileName), 0444); break;
-        case Cause::ReadOnlyChannelFile: SetMode(folder.File(kChannelFileName), 0444); break;
-        case Cause::FolderRemoved: QVERIFY(QDir(folder.path()).removeRecursively()); break;
-        case Cause::DiskFull: ini_platform::SetFreeSpaceForTesting(0); break;
+        case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), true); break;
+        case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), true); break;
+        case Cause::FolderRemoved: RemoveFolder(folder); break;
+        case Cause::DiskFull: SetFreeSpace(0); break;
         case Cause::BlankAtTheEndOfTheName: TypeAtEnd(Child<QLineEdit>(form, "txtModem"), QStringLiteral(" ")); break;
         case Cause::NameInOtherCase: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("МОДЕМ 1")); break;
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QString()); break;
@@ -98,14 +119,14 @@ void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
 
 void Remove(Cause cause, TForm1& form, ServerFolder& folder) {
     switch (cause) {
-        case Cause::ReadOnlyModemFile: SetMode(folder.File(kModemFileName), 0644); break;
-        case Cause::ReadOnlyChannelFile: SetMode(folder.File(kChannelFileName), 0644); break;
+        case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), false); break;
+        case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), false); break;
         case Cause::FolderRemoved:
             QVERIFY(QDir().mkpath(folder.path()));
             folder.Write(kModemFileName, kModems);
             folder.Write(kChannelFileName, kChannels);
             break;
-        case Cause::DiskFull: ini_platform::SetFreeSpaceForTesting(std::nullopt); break;
+        case Cause::DiskFull: SetFreeSpace(std::nullopt); break;
         case Cause::BlankAtTheEndOfTheName: EraseLast(Child<QLineEdit>(form, "txtModem")); break;
         case Cause::NameInOtherCase:
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("Модем 1")); break;
@@ -147,6 +168,9 @@ private slots:
         QFETCH(Cause, cause);
         QFETCH(QString, message);
         QFETCH(QString, file);
+#ifdef _WIN32
+        if (cause == Cause::DiskFull) QSKIP("the writer's free-space seam exists in the POSIX layer only");
+#endif
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
         folder.Write(kModemFileName, kModems);

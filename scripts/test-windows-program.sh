@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The Windows program as an administrator gets it, tried under Wine on a virtual
+# display and driven by keys:
+#   - the installer, run silently (/S): the program in Program Files, the Start-menu
+#     shortcut, the Add/Remove Programs entry with the version; the installed program
+#     starts and ends; the uninstaller (/S) leaves nothing of it behind;
+#   - the program folder copied alone to a scratch place, started inside a copy of
+#     examples/server/: the main window shows the sample, Enter saves, and both files
+#     are then byte for byte what the Linux build's save writes from the same start;
+#     Ctrl+X ends it. A picture of that window goes to <build>/screenshot-windows.png.
+# Usage: scripts/test-windows-program.sh [window-build-dir]   (default build-windows-gui)
+# Environment: LINUX_BUILD (the Linux build whose save is the reference; default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+GUI_BUILD=$(absolute "${1:-build-windows-gui}")
+LINUX_BUILD=$(absolute "${LINUX_BUILD:-build}")
+
+# On a virtual display of its own (the script starts itself again inside xvfb-run).
+if [ -z "${ORVEK_ON_XVFB:-}" ]; then
+  exec env ORVEK_ON_XVFB=1 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+
+TITLE="Настройка Orvek Win"
+EDIT="7"
+INIT_FIELD="300 97"  # a point inside «Строка иницилизации», in window coordinates
+WAIT_S=90  # for a window to come up or a process to end; Wine's first start is slow
+SCRATCH="$GUI_BUILD/program-test"
+rm -rf "$SCRATCH" && mkdir -p "$SCRATCH"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Waits for the visible main window of the process and prints its X window id.
+wait_window() {
+  local pid=$1 deadline=$((SECONDS + WAIT_S)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "^$TITLE\$" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+# Waits for the process to end by itself; a hung one is killed and counts as a failure.
+wait_end() {
+  local pid=$1 deadline=$((SECONDS + WAIT_S))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; return 1; }
+    sleep 0.2
+  done
+  wait "$pid" 2>/dev/null || true
+}
+# Starts a program inside a copy of the sample folder, saves with Enter, takes a
+# picture, ends it with Ctrl+X. $1 folder, $2 picture ("" for none), then the command.
+save_and_exit() {
+  local folder=$1 picture=$2; shift 2
+  rm -rf "$folder" && mkdir -p "$folder" && cp -a examples/server/. "$folder/"
+  (cd "$folder" && exec "$@" >"$folder.log" 2>&1) &
+  local pid=$! id
+  if ! id=$(wait_window "$pid"); then
+    fail "no window \"$TITLE\" from $*"; tail -n 20 "$folder.log" >&2; kill "$pid" 2>/dev/null; return 1
+  fi
+  xdotool windowfocus "$id" || true
+  sleep 1  # the first paint and the port probe
+  [ -z "$picture" ] || import -window "$id" "$picture"
+  # One edit, so that the save has something to write: a click into the init
+  # string's field (the form has the same fixed geometry in both builds), a "7" at
+  # its end; then Enter saves.
+  local before
+  before=$(cat "$folder"/*.ini | md5sum)
+  xdotool mousemove --window "$id" $INIT_FIELD click 1
+  sleep 0.5
+  xdotool key End
+  xdotool type --delay 50 "$EDIT"
+  xdotool key Return
+  local deadline=$((SECONDS + 30))
+  while [ "$(cat "$folder"/*.ini | md5sum)" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
+  [ "$(cat "$folder"/*.ini | md5sum)" != "$before" ] || fail "Enter saved nothing in $folder"
+  sleep 1
+  xdotool key ctrl+x
+  wait_end "$pid" || { fail "$* did not end after Ctrl+X"; return 1; }
+}
+
+# --- The Linux build's save: the reference ------------------------------------
+if [ ! -x "$LINUX_BUILD/OrvekConfig" ]; then
+  echo "No Linux build in $LINUX_BUILD: building the program there"
+  cmake -S . -B "$LINUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig
+fi
+export QT_QPA_PLATFORM=xcb
+save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
+unset QT_QPA_PLATFORM
+
+# --- Wine --------------------------------------------------------------------
+export WINEPREFIX="$SCRATCH/wineprefix"
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot --init
+wineserver -w
+drive_c="$WINEPREFIX/drive_c"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$GUI_BUILD/CMakeCache.txt")
+setup="$GUI_BUILD/OrvekConfig-$version-win64-setup.exe"
+installed="$drive_c/Program Files/OrvekConfig"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/OrvekConfig.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvekConfig'
+reg_value() { wine reg query "$key" /v "$1" /reg:64 2>/dev/null | tr -d '\r' | awk -v v="$1" '$1 == v {$1 = ""; $2 = ""; sub(/^ +/, ""); print}'; }
+
+# The installer.
+wine "$setup" /S
+wineserver -w
+[ -x "$installed/OrvekConfig.exe" ] && pass "installed into Program Files" || fail "no $installed/OrvekConfig.exe"
+[ -f "$shortcut" ] && pass "Start-menu shortcut" || fail "no Start-menu shortcut ($shortcut)"
+[ "$(reg_value DisplayVersion)" = "$version" ] && pass "Add/Remove Programs entry, version $version" \
+  || fail "Add/Remove Programs entry: version '$(reg_value DisplayVersion)', not $version"
+[ -n "$(reg_value Publisher)" ] && pass "maker: $(reg_value Publisher)" || fail "no Publisher in $key"
+diff -r "$GUI_BUILD/OrvekConfig" "$installed" -x Uninstall.exe >/dev/null \
+  && pass "installed files are the program folder" || fail "installed files differ from the program folder"
+
+# The installed program starts, saves and ends.
+if save_and_exit "$SCRATCH/installed-server" "" wine "C:\\Program Files\\OrvekConfig\\OrvekConfig.exe"; then
+  cmp -s "$SCRATCH/installed-server/Modems.ini" "$SCRATCH/linux-server/Modems.ini" \
+    && cmp -s "$SCRATCH/installed-server/OrvekS.ini" "$SCRATCH/linux-server/OrvekS.ini" \
+    && pass "the installed program starts, saves as the Linux build does, ends with Ctrl+X" \
+    || fail "the installed program's save differs from the Linux build's"
+fi
+wineserver -w
+
+# The uninstaller: nothing of the program is left.
+wine "C:\\Program Files\\OrvekConfig\\Uninstall.exe" /S
+wineserver -w  # the uninstaller runs from a copy of itself: wait for that too
+[ ! -e "$installed" ] && pass "uninstalled: the program's folder is gone" \
+  || fail "left after uninstalling: $(cd "$installed" && find . | tr '\n' ' ')"
+[ ! -e "$shortcut" ] && pass "uninstalled: the shortcut is gone" || fail "the shortcut is left"
+wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "the Add/Remove Programs entry is left" \
+  || pass "uninstalled: the Add/Remove Programs entry is gone"
+
+# --- The program folder copied alone ---------------------------------------------
+copy="$SCRATCH/copied/OrvekConfig"
+mkdir -p "$(dirname "$copy")" && cp -a "$GUI_BUILD/OrvekConfig" "$copy"
+if save_and_exit "$SCRATCH/wine-server" "$GUI_BUILD/screenshot-windows.png" wine "$copy/OrvekConfig.exe"; then
+  for file in Modems.ini OrvekS.ini; do
+    if cmp "$SCRATCH/wine-server/$file" "$SCRATCH/linux-server/$file"; then
+      pass "$file after Enter is byte for byte the Linux build's"
+    else
+      fail "$file after Enter differs from the Linux build's"
+    fi
+  done
+  echo "  what the save changed in the sample:"
+  diff <(iconv -f CP1251 -t UTF-8 examples/server/Modems.ini) \
+       <(iconv -f CP1251 -t UTF-8 "$SCRATCH/wine-server/Modems.ini") | sed 's/^/    /' || true
+  pass "the copied folder starts, and Ctrl+X ends it"
+fi
+wineserver -w
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) of the Windows program failed" >&2; exit 1; }
+echo "The Windows program passed every check."
