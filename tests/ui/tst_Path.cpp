@@ -8,15 +8,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 
 #include "ui/Path.h"
@@ -303,6 +306,9 @@ void TestPath::refusesOtherFolders() {
 // A server folder named in Windows-1251 ("Папка"), as the browser gives it: Qt has
 // put U+FFFD for its bytes, so the text names no folder; the box says why.
 void TestPath::refusesANameQtCannotSpellSayingWhy() {
+#ifdef _WIN32
+    QSKIP("Windows names files in UTF-16: every name the browser gives is one Qt can spell");
+#else
     const QByteArray bytes = QFile::encodeName(root.path()) + "/\xcf\xe0\xef\xea\xe0";
     QCOMPARE(::mkdir(bytes.constData(), 0700), 0);
     for (const char* name : {"/Modems.ini", "/OrvekS.ini"}) {
@@ -334,6 +340,7 @@ void TestPath::refusesANameQtCannotSpellSayingWhy() {
     QCOMPARE(seen.icon, QMessageBox::Information);
     QVERIFY(!pathOk);
     QVERIFY(answer.isEmpty());
+#endif
 }
 
 void TestPath::enterAndEscapeDoNothing() {

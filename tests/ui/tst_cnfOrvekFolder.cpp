@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "config/FolderLock.h"
 #include "config/ModemConfig.h"
@@ -169,6 +171,9 @@ private slots:
     // place of the channel file: the status line says at once that saving will be
     // refused, and the save is.
     void aForeignLinkIsToldOfInTheStatusLine() {
+#ifdef _WIN32
+        QSKIP("a link owned by another account is a POSIX matter: Windows resolves links itself");
+#else
         if (::geteuid() != 0) QSKIP("needs root to make a link owned by another user");
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
@@ -197,6 +202,7 @@ private slots:
         QVERIFY2(driver.texts.front().contains(QStringLiteral("link made by another user")),
                  qPrintable(driver.texts.front()));
         QCOMPARE(ReadBytes(target), targetBefore);
+#endif
     }
 
     // A second window on the folder says who holds it, and opens it only when told to.
