@@ -32,13 +32,13 @@ cleanup() {
 trap cleanup EXIT
 
 status=0
-check() { if "$@"; then echo "ok: ${*: -1}"; else echo "FAIL: $*" >&2; status=1; fi; }
+check() { if "$@" >/dev/null; then echo "ok: ${*: -1}"; else echo "FAIL: $*" >&2; status=1; fi; }
 desktop=/usr/share/applications/orvekconfig.desktop
 check test -f "$desktop"
 check test -f /usr/share/icons/hicolor/256x256/apps/orvekconfig.png
 # The command the desktop menu runs, as the menu runs it: found on PATH.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n1)
-check command -v "${exec_line%% *}"
+check which "${exec_line%% *}"
 
 folder=$(mktemp -d)
 cp -a examples/server/. "$folder/"
@@ -46,8 +46,9 @@ cp -a examples/server/. "$folder/"
 pid=$!
 if id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Настройка Orvek Win$' | head -n1) && [ -n "$id" ]; then
   echo "ok: the installed program shows its window"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --window "$id" ctrl+x
+  xdotool windowfocus "$id" || true
+  sleep 1
+  xdotool key ctrl+x
   if timeout 30 tail --pid="$pid" -f /dev/null; then echo "ok: Ctrl+X ends it"; else echo "FAIL: still running" >&2; kill "$pid"; status=1; fi
 else
   echo "FAIL: no window from $exec_line" >&2; cat "$folder/log" >&2; kill "$pid" 2>/dev/null; status=1

@@ -68,8 +68,11 @@ share="$BUILD/unc-share"
 mkdir -p "$share" "$WINEPREFIX/dosdevices/unc/localhost"
 ln -sfn "$share" "$WINEPREFIX/dosdevices/unc/localhost/orvek-test"
 
-# One wineserver for all the runs, started apart, so that none holds CTest's output open.
+# One wineserver for all the runs, with Wine's own services started by wineboot
+# here, apart from CTest: a service that a test started would hold the test's
+# output open, and CTest would wait for it until the time-out.
 wineserver -p >/dev/null 2>&1 </dev/null
+wineboot >/dev/null 2>&1 </dev/null
 status=0
 (cd "$BUILD" && ctest --output-on-failure --timeout 600 -j "$JOBS") || status=$?
 

@@ -7,6 +7,10 @@
 # - Wine's own output goes to a file too: a wineserver this run starts would hold
 #   CTest's pipe open after the test has ended.
 # Usage: run-under-wine.sh test.exe [test arguments]
+# - ORVEK_TEST_DISPLAY=1 asks for a virtual display (the real Windows platform).
+if [ -n "$ORVEK_TEST_DISPLAY" ] && [ -z "$DISPLAY" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
 exe=$1; shift
 log=$(mktemp) && wine_log=$(mktemp) || exit 1
 if [ -n "$QT_QPA_PLATFORM" ]; then

@@ -164,6 +164,9 @@ private slots:
     void theHeldFolderQuestionShowsTheFolderAsWritten() {
         FakePorts ports(kThreePorts);
         ServerFolder folder;
+#ifdef _WIN32
+        QSKIP("Windows file names cannot hold < and >");
+#endif
         const QString odd = folder.File(QStringLiteral("<b>Сервер</b>"));
         QVERIFY(QDir().mkpath(odd));
         for (const char* name : {"Modems.ini", "OrvekS.ini"}) {

@@ -94,8 +94,8 @@ private slots:
         TForm1 form;
 
         QCOMPARE(driver.seen(), 1);
-        const QString expected = ErrorBox::Text(UnableToRead(QDir::toNativeSeparators(QDir::currentPath()) +
-                                                              QLatin1Char('/') + kChannelFileName));
+        const QString expected = ErrorBox::Text(UnableToRead(
+            QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/') + kChannelFileName)));
         QCOMPARE(driver.texts.front(), expected);
         QCOMPARE(driver.icons.front(), QMessageBox::Critical);
         QVERIFY(form.Modems().Empty());

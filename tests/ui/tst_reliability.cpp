@@ -92,14 +92,7 @@ void SetFreeSpace(std::optional<std::uint64_t> bytes) {
 #endif
 }
 
-// Windows removes no folder that is a process's current directory: the folder goes
-// the way it would while the program runs from elsewhere.
-void RemoveFolder(const ServerFolder& folder) {
-#ifdef _WIN32
-    QDir::setCurrent(QDir::tempPath());
-#endif
-    QVERIFY(QDir(folder.path()).removeRecursively());
-}
+void RemoveFolder(const ServerFolder& folder) { QVERIFY(QDir(folder.path()).removeRecursively()); }
 
 // What stands in the way of the save, and how it goes away again.
 enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
@@ -170,6 +163,8 @@ private slots:
         QFETCH(QString, file);
 #ifdef _WIN32
         if (cause == Cause::DiskFull) QSKIP("the writer's free-space seam exists in the POSIX layer only");
+        if (cause == Cause::FolderRemoved)
+            QSKIP("Windows removes no folder while the program holds its lock file open in it");
 #endif
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
