@@ -4,10 +4,25 @@
 #include <string>
 #include <utility>
 
-#include "port/BusyCursorScope.h"
 #include "port/ComDevicePath.h"
 
 namespace {
+
+// Says that the ports are being probed for as long as it lives.
+class ProbingScope {
+public:
+    explicit ProbingScope(const ProbingNotice& notice) : notice_(notice) {
+        if (notice_) notice_(true);
+    }
+    ~ProbingScope() {
+        if (notice_) notice_(false);
+    }
+    ProbingScope(const ProbingScope&) = delete;
+    ProbingScope& operator=(const ProbingScope&) = delete;
+
+private:
+    const ProbingNotice& notice_;
+};
 
 ComDevicePathFn& ActiveMapping() {
     static ComDevicePathFn mapping;
@@ -55,8 +70,8 @@ std::filesystem::path ComDevicePath(int n) {
 
 void SetComDevicePathForTesting(ComDevicePathFn fn) { ActiveMapping() = std::move(fn); }
 
-void FillComPortList(PortList& list, BusyCursor* cursor) {
-    BusyCursorScope busy(cursor);
+void FillComPortList(PortList& list, const ProbingNotice& probing) {
+    ProbingScope scope(probing);
     list.items.clear();
     list.chosen = -1;
     for (int n = kFirstComPort; n <= kLastComPort; ++n) {
@@ -70,8 +85,8 @@ void FillComPortList(PortList& list, BusyCursor* cursor) {
     }
 }
 
-void SelectComPort(int n, PortList& list, BusyCursor* cursor) {
-    if (list.items.empty()) FillComPortList(list, cursor);
+void SelectComPort(int n, PortList& list, const ProbingNotice& probing) {
+    if (list.items.empty()) FillComPortList(list, probing);
     RemoveMissingMarks(list);
     const int found = IndexCarrying(list, n);
     list.chosen = found >= 0 ? found : InsertMissingMark(list, n);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "port/BusyCursor.h"
 #include "port/PortHolder.h"
 #include "port/PortList.h"
 #include "port/ProbeResult.h"
@@ -15,12 +14,16 @@ inline constexpr int kLastComPort = 32;
 // Tries to open COM n once and closes it at once; sends and changes nothing.
 ProbeResult ProbeComPort(int n);
 
+// Told true before the ports are probed and false after, a probe that throws
+// included: the window shows its wait cursor meanwhile.
+using ProbingNotice = std::function<void(bool probing)>;
+
 // Clears the list and fills it with the ports 1..32 that exist, free or busy.
-void FillComPortList(PortList& list, BusyCursor* cursor = nullptr);
+void FillComPortList(PortList& list, const ProbingNotice& probing = {});
 
 // Makes port n the chosen item, filling the list first when it is empty and
 // marking a port the machine lacks with a "(не существует)" item.
-void SelectComPort(int n, PortList& list, BusyCursor* cursor = nullptr);
+void SelectComPort(int n, PortList& list, const ProbingNotice& probing = {});
 
 // What the user should know about a port item beyond its label: who holds a
 // busy port, how to get at one this user may not open. Empty for the others.

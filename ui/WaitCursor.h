@@ -1,17 +1,16 @@
 #pragma once
-#include "port/BusyCursor.h"
 
 // The hourglass over the whole application while ports are probed. Starts and
 // stops nest; only the outermost pair touches the cursor.
-class WaitCursor : public BusyCursor {
+class WaitCursor {
 public:
     WaitCursor() = default;
-    ~WaitCursor() override;
+    ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-    void Start() override;
-    void Stop() override;
+    void Start();
+    void Stop();
     int Depth() const { return depth_; }
 
 private:

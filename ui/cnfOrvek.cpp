@@ -199,7 +199,10 @@ void TForm1::AttachValidator(QLineEdit* edit) {
 
 void TForm1::FormCreate() {
     setWindowTitle(ApplicationTitle());
-    Guarded([this] { SelectComPort(kFirstComPort, ports_, &waitCursor_); });
+    Guarded([this] {
+        const auto showWait = [this](bool probing) { probing ? waitCursor_.Start() : waitCursor_.Stop(); };
+        SelectComPort(kFirstComPort, ports_, showWait);
+    });
     PortBox::Fill(ui->cmbPort, ports_);
     new PortHints(ui->cmbPort, [this](const QString& hint) { AppHint(hint); }, this);
     MaxPortIndex = ui->cmbPort->count() - 1;

@@ -1,16 +1,18 @@
 #pragma once
-#include "port/BusyCursor.h"
+#include "port/Port.h"
 
-// Records how the busy cursor is driven.
-class CountingCursor : public BusyCursor {
-public:
-    void Start() override {
-        ++starts;
-        ++depth;
-    }
-    void Stop() override {
-        ++stops;
-        --depth;
+// Records how the probe reports its probing, as a wait cursor would be driven.
+struct CountingCursor {
+    ProbingNotice Notice() {
+        return [this](bool probing) {
+            if (probing) {
+                ++starts;
+                ++depth;
+            } else {
+                ++stops;
+                --depth;
+            }
+        };
     }
 
     int starts = 0;

@@ -69,7 +69,7 @@ TEST_P(FillTest, ListsFreeAndBusyPortsInOrder) {
     Install(GetParam().machine);
     PortList list{{{9, PortState::Missing}, {2, PortState::Free}}, 1};
 
-    FillComPortList(list, &cursor);
+    FillComPortList(list, cursor.Notice());
 
     EXPECT_EQ(list.items, GetParam().expected);
     EXPECT_EQ(list.chosen, -1);
@@ -122,7 +122,7 @@ class SelectTest : public PortListTest, public ::testing::WithParamInterface<Sel
 TEST_P(SelectTest, ChoosesThePortAndMarksAMissingOne) {
     Install(GetParam().machine);
     PortList list;
-    for (int n : GetParam().selections) SelectComPort(n, list, &cursor);
+    for (int n : GetParam().selections) SelectComPort(n, list, cursor.Notice());
 
     EXPECT_EQ(list.items, GetParam().expected);
     EXPECT_EQ(list.chosen, GetParam().chosen);
@@ -166,7 +166,7 @@ TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
     Install({{1, F}, {7, F}});
     PortList list{{kCom1, {5, PortState::Missing}, {7, PortState::Free}}, 1};
 
-    SelectComPort(7, list, &cursor);
+    SelectComPort(7, list, cursor.Notice());
 
     EXPECT_EQ(list.items, (std::vector<PortItem>{kCom1, {7, PortState::Free}}));
     EXPECT_EQ(list.chosen, 1);
@@ -186,7 +186,7 @@ TEST_F(PortListTest, SelectDropsEveryMarkedItem) {
 TEST_F(PortListTest, ProbesRunUnderOneBusyCursor) {
     Install({{1, F}});
     PortList list;
-    SelectComPort(1, list, &cursor);
+    SelectComPort(1, list, cursor.Notice());
 
     EXPECT_EQ(cursor.starts, 1);
     EXPECT_EQ(cursor.stops, 1);
@@ -203,11 +203,11 @@ TEST_P(ThrowingProbeTest, StopsTheBusyCursorWhenAProbeThrows) {
     });
     PortList list;
 
-    EXPECT_THROW(FillComPortList(list, &cursor), std::runtime_error);
+    EXPECT_THROW(FillComPortList(list, cursor.Notice()), std::runtime_error);
     EXPECT_EQ(cursor.starts, 1);
     EXPECT_EQ(cursor.stops, 1);
 
-    EXPECT_THROW(SelectComPort(1, list, &cursor), std::runtime_error);
+    EXPECT_THROW(SelectComPort(1, list, cursor.Notice()), std::runtime_error);
     EXPECT_EQ(cursor.starts, 2);
     EXPECT_EQ(cursor.stops, 2);
 }
