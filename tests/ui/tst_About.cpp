@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -222,11 +223,25 @@ void TestAbout::closing() {
     QFETCH(int, result);
 
     TfrmAbout about;
+    bool appeared = false;
     bool okFocused = false;
     bool openAfterEscape = false;
-    QTimer::singleShot(0, qApp, [&] {
-        if (QApplication::activeModalWidget() != &about)
+    // Waits for the box to become the modal window; a box that never does is
+    // closed after a few seconds, so the test fails instead of hanging.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, &about, [&] {
+        if (QApplication::activeModalWidget() != &about) {
+            if (waited.elapsed() > 5000) {
+                poll.stop();
+                about.done(-1);
+            }
             return;
+        }
+        poll.stop();
+        appeared = true;
         okFocused = about.focusWidget() == about.OKBtn;
         QTest::keyClick(&about, Qt::Key_Escape);
         openAfterEscape = about.isVisible();
@@ -237,7 +252,9 @@ void TestAbout::closing() {
         if (about.isVisible())
             about.close();
     });
+    poll.start();
     const int code = about.exec();
+    QVERIFY2(appeared, "the About box never became the modal window");
     QVERIFY(okFocused);
     QVERIFY(openAfterEscape);
     QCOMPARE(code, result);

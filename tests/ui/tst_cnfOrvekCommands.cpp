@@ -10,9 +10,6 @@
 #include <QStatusTipEvent>
 #include <QToolButton>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
@@ -308,9 +305,6 @@ private slots:
     }
     void aRefusedSaveIsShownAndKeepsTheEdits() {
         QFETCH(bool, readOnly);
-#ifndef _WIN32
-        if (readOnly && geteuid() == 0) QSKIP("the superuser writes into read-only files");
-#endif
         FakePorts ports(kThreePorts);
         ServerFolder folder;
         auto form = OpenThree(folder);
