@@ -1,6 +1,7 @@
 #include "config/IniDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "config/IniSyntax.h"
 
@@ -58,18 +59,27 @@ IniDocument::Kind IniDocument::KindOf(std::string_view line) {
     return Kind::Entry;
 }
 
+namespace {
+
+// Where the next `c` at or after `from` is, or `end`.
+std::size_t NextOf(const std::string& bytes, char c, std::size_t from, std::size_t end) {
+    const void* found = std::memchr(bytes.data() + from, c, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : end;
+}
+
+}  // namespace
+
 void IniDocument::SplitLines(std::size_t begin, std::size_t end, std::vector<Line>& lines) const {
-    const std::string_view text(bytes_.data(), end);
     // The next CR and the next LF, each searched for afresh only once passed: a
     // search per line for both would go to the end of a file that has only one kind.
-    std::size_t cr = text.find('\r', begin);
-    std::size_t lf = text.find('\n', begin);
+    std::size_t cr = NextOf(bytes_, '\r', begin, end);
+    std::size_t lf = NextOf(bytes_, '\n', begin, end);
     for (std::size_t pos = begin; pos < end;) {
-        if (cr < pos) cr = text.find('\r', pos);
-        if (lf < pos) lf = text.find('\n', pos);
-        const std::size_t stop = std::min({cr, lf, end});
-        const std::uint8_t ending = stop == end ? 0 : stop == cr && lf == cr + 1 ? 2 : 1;
-        lines.push_back({pos, stop - pos, ending, KindOf(text.substr(pos, stop - pos))});
+        if (cr < pos) cr = NextOf(bytes_, '\r', pos, end);
+        if (lf < pos) lf = NextOf(bytes_, '\n', pos, end);
+        const std::size_t stop = std::min(cr, lf);
+        const std::uint8_t ending = stop == end ? 0 : stop == cr && cr + 1 < end && bytes_[cr + 1] == '\n' ? 2 : 1;
+        lines.push_back({pos, stop - pos, ending, KindOf({bytes_.data() + pos, stop - pos})});
         pos = stop + ending;
     }
 }
