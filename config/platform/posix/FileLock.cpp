@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <utility>
 
 namespace ini_platform {
 namespace {
@@ -39,20 +38,6 @@ int OpenNoFollow(const std::filesystem::path& file, int access) {
 }
 
 }  // namespace
-
-FileLock::~FileLock() { Release(); }
-
-FileLock::FileLock(FileLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), held_(std::exchange(other.held_, false)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = std::exchange(other.handle_, -1);
-        held_ = std::exchange(other.held_, false);
-    }
-    return *this;
-}
 
 FileLock::Outcome FileLock::TryTake(const std::filesystem::path& file) {
     Release();

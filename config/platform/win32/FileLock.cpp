@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <utility>
 
 namespace ini_platform {
 namespace {
@@ -28,20 +27,6 @@ std::string Utf8(const std::wstring& wide) {
 }
 
 }  // namespace
-
-FileLock::~FileLock() { Release(); }
-
-FileLock::FileLock(FileLock&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), held_(std::exchange(other.held_, false)) {}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = std::exchange(other.handle_, -1);
-        held_ = std::exchange(other.held_, false);
-    }
-    return *this;
-}
 
 FileLock::Outcome FileLock::TryTake(const std::filesystem::path& file) {
     Release();
