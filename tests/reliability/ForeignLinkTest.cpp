@@ -120,10 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkInAnotherUsersFolder, testing::Values(
 TEST(LinkInAnotherUsersFolder, AnUnprivilegedSaversOwnLinkIsWrittenThrough) {
     ScratchFolder folder;
     ScratchFolder elsewhere;
-    small_server::WriteTo(folder.Path());
     const fs::path target = elsewhere / "OrvekS.real.ini";
-    fs::rename(folder / kChannelFileName, target);
-    fs::create_symlink(target, folder / kChannelFileName);
+    small_server::WriteWithChannelFileLinkedTo(folder.Path(), target);
     if (RunningAsRoot()) {
         AsUnprivileged::GiveAway(folder.Path());
         AsUnprivileged::GiveAway(folder / kModemFileName);

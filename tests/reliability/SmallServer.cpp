@@ -56,6 +56,12 @@ void WriteTo(const std::filesystem::path& folder) {
     WriteFileBytes(folder / kChannelFileName, ChannelsBefore());
 }
 
+void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std::filesystem::path& target) {
+    WriteTo(folder);
+    std::filesystem::rename(folder / kChannelFileName, target);
+    std::filesystem::create_symlink(target, folder / kChannelFileName);
+}
+
 ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cmdInit) {
     ModemList list;
     LoadModems(list, folder);

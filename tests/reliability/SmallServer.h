@@ -19,6 +19,9 @@ std::string ModemsAfter(const std::string& cmdInit = kEditedCmdInit);
 std::string ChannelsAfter();
 
 void WriteTo(const std::filesystem::path& folder);
+// Writes the folder with its channel file moved to `target` and a link to it in its
+// place.
+void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std::filesystem::path& target);
 // Loads the folder and makes the edit; the list then holds exactly Edited().
 ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cmdInit = kEditedCmdInit);
 ModemList Edited(const std::string& cmdInit = kEditedCmdInit);

@@ -201,10 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Table, DiskFull, testing::Values(
 TEST(WriteFault, SymlinkedChannelFileStaysALinkAndKeepsModeAndOwner) {
     ScratchFolder folder;
     ScratchFolder elsewhere;
-    small_server::WriteTo(folder.Path());
     const fs::path real = elsewhere / "OrvekS.real.ini";
-    fs::rename(folder / kChannelFileName, real);
-    fs::create_symlink(real, folder / kChannelFileName);
+    small_server::WriteWithChannelFileLinkedTo(folder.Path(), real);
     Chmod(real, 0640);
     const bool root = RunningAsRoot();
     if (root) AsUnprivileged::GiveAway(real);
