@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -70,12 +71,6 @@ std::vector<std::string> ItemTexts(const QComboBox* box) {
 void AddItems(QComboBox* box, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) box->addItem(Q(text));
     box->setCurrentIndex(0);
-}
-
-void EnableDirectChildren(QWidget* parent, bool enabled) {
-    for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->setEnabled(enabled);
-    }
 }
 
 // A text the program puts in is shown from its first character, as a freshly
@@ -189,6 +184,14 @@ void TForm1::BindFields() {
         {fRingCount, ui->SpinEdit1, BindingKind::Number},
         {fCheckLineTime, ui->LabeledEdit1, BindingKind::Number},
     };
+    // What else is of use only with an entry selected: the name, the frames
+    // around fields, and the commands that work on the entry or the list.
+    unboundNeedingEntry_ = {ui->txtModem,  ui->GroupBox1,      ui->GroupBox2,
+                            ui->btnDel,    ui->btnPreterition, ui->btnSave};
+    // A label greys with the control it names; Qt greys it only with its parent.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy()) labelOf_.emplace(label->buddy(), label);
+    }
 }
 
 void TForm1::AttachValidator(QLineEdit* edit) {
@@ -469,12 +472,13 @@ void TForm1::AppHint(const QString& hint) { ui->StatusBar1->showMessage(hint.isE
 
 void TForm1::Timer1Timer() {
     const bool editable = !modems_.Empty() && modems_.Selected() != nullptr;
-    EnableDirectChildren(ui->Panel1, editable);
-    EnableDirectChildren(ui->GroupBox1, editable);
-    EnableDirectChildren(ui->GroupBox2, editable);
-    ui->btnDel->setEnabled(editable);
-    ui->btnPreterition->setEnabled(editable);
-    ui->btnSave->setEnabled(editable);
+    for (const FieldBinding& binding : bindings_) EnableWithLabel(binding.control, editable);
+    for (QWidget* control : unboundNeedingEntry_) EnableWithLabel(control, editable);
+}
+
+void TForm1::EnableWithLabel(QWidget* control, bool enabled) {
+    control->setEnabled(enabled);
+    if (const auto label = labelOf_.find(control); label != labelOf_.end()) label->second->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------- list and selection

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QMainWindow>
@@ -115,6 +116,9 @@ private:
     QString RefusalText(const SaveRefusal& refusal) const;
     void WarnPortLimit();
 
+    // Enabling
+    void EnableWithLabel(QWidget* control, bool enabled);
+
     // Keys
     bool IsExitChord(const QKeyEvent* key) const;
     bool BelongsHere(QObject* watched) const;
@@ -127,8 +131,11 @@ private:
     Cp1251Validator* validator_ = nullptr;
     RefusalNotice* refusal_ = nullptr;
     // Every field, in field order, with the control that edits it: what showing,
-    // storing and defaults go through.
+    // storing, defaults, the validators and enabling go through.
     std::vector<FieldBinding> bindings_;
+    // Enabled, as the fields are, only while an entry is selected.
+    std::vector<QWidget*> unboundNeedingEntry_;
+    std::unordered_map<const QWidget*, QLabel*> labelOf_;
 
     ModemList modems_;
     PortList ports_;
