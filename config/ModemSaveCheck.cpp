@@ -18,22 +18,22 @@
 namespace {
 
 // Why the text has no place on one line of a Windows-1251 file, or none.
-std::optional<std::string> EncodingProblem(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = utf8::Next(text, pos);
-        if (!c) return "текст содержит байты, которые не являются текстом UTF-8";
-        if (*c == U'\r' || *c == U'\n' || *c == U'\0') return "перевод строки и символ NUL в файле настроек недопустимы";
-        const std::string_view character = text.substr(start, pos - start);
-        if (!cp1251::HasForm(character)) return "символа «" + std::string(character) + "» нет в кодировке Windows-1251";
+std::optional<SaveRefusal> EncodingProblem(int pos, int field, std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> c = utf8::Next(text, at);
+        if (!c) return SaveRefusal(pos, field, RefusalReason::NotUtf8);
+        if (*c == U'\r' || *c == U'\n' || *c == U'\0') return SaveRefusal(pos, field, RefusalReason::LineBreak);
+        const std::string_view character = text.substr(start, at - start);
+        if (!cp1251::HasForm(character)) {
+            return SaveRefusal(pos, field, RefusalReason::NoCodePageForm, std::string(character));
+        }
     }
     return std::nullopt;
 }
 
 // The name as section names compare: in the code page, every letter small.
 std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
-
-std::string Ordinal(int pos) { return std::to_string(pos + 1) + "-й"; }
 
 // Where each name of the list first stands, by its folded form, so that a name
 // that is another's over again, or but for letter case, is found at once among many.
@@ -44,15 +44,12 @@ public:
     }
     const std::string& Name(int pos) const { return list_.Name(pos); }
     // Why the entry at `pos` would save into the section of an entry before it.
-    std::optional<std::string> ClashOf(int pos) const {
+    std::optional<SaveRefusal> ClashOf(int pos) const {
         const int first = first_.at(Folded(list_.Name(pos)));
         if (first == pos) return std::nullopt;
-        if (list_.Name(first) == list_.Name(pos)) {
-            return "в списке два модема с этим названием (" + Ordinal(first) + " и " + Ordinal(pos) +
-                   "), а в файле модемов у них был бы один раздел";
-        }
-        return "в списке есть модем «" + list_.Name(first) +
-               "», а названия, которые различаются только регистром букв, — это один раздел";
+        const bool same = list_.Name(first) == list_.Name(pos);
+        return SaveRefusal(pos, kNameField, same ? RefusalReason::SameNameTwice : RefusalReason::NameInOtherCase, {},
+                           first);
     }
 
 private:
@@ -80,16 +77,13 @@ private:
 
 // The name is a section name in the modem file and the value of Modem in the
 // channel file; the load binds the two by exact spelling.
-std::optional<std::string> NameProblem(int pos, const ListedNames& listed, const SectionNames& sections) {
+std::optional<SaveRefusal> NameProblem(int pos, const ListedNames& listed, const SectionNames& sections) {
     const std::string& name = listed.Name(pos);
-    if (name.empty()) return "название не может быть пустым";
-    if (std::optional<std::string> problem = EncodingProblem(name)) return problem;
-    if (ini_syntax::Trim(name).size() != name.size()) {
-        return "пробелы и табуляции в начале и в конце при чтении отбрасываются";
-    }
+    if (name.empty()) return SaveRefusal(pos, kNameField, RefusalReason::EmptyName);
+    if (std::optional<SaveRefusal> problem = EncodingProblem(pos, kNameField, name)) return problem;
+    if (ini_syntax::Trim(name).size() != name.size()) return SaveRefusal(pos, kNameField, RefusalReason::BlanksAtEnds);
     if (const std::string* twin = sections.TwinOf(name)) {
-        return "в файле модемов уже есть раздел «" + *twin +
-               "», а названия, которые различаются только регистром букв, — это один раздел";
+        return SaveRefusal(pos, kNameField, RefusalReason::SectionInOtherCase, *twin);
     }
     return listed.ClashOf(pos);
 }
@@ -122,7 +116,7 @@ void CheckFields(int pos, const ModemEntry& entry, const IniFile& modems, const 
             channelField ? channels.ReadsAs(entry, field)
                          : ReadsAs(modems, entry.name, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
         if (untouched) continue;
-        if (std::optional<std::string> problem = EncodingProblem(entry[field])) throw SaveRefusal(pos, field, *problem);
+        if (std::optional<SaveRefusal> problem = EncodingProblem(pos, field, entry[field])) throw *problem;
     }
 }
 
@@ -134,9 +128,7 @@ void CheckModemsSavable(const ModemList& list, const IniFile& modems, const IniF
     ChannelsDuringSave channelsDuringSave(channels);
     for (int pos = 0; pos < list.Count(); ++pos) {
         const ModemEntry& entry = list.At(pos);
-        if (std::optional<std::string> problem = NameProblem(pos, listed, sections)) {
-            throw SaveRefusal(pos, kNameField, *problem);
-        }
+        if (std::optional<SaveRefusal> problem = NameProblem(pos, listed, sections)) throw *problem;
         CheckFields(pos, entry, modems, channelsDuringSave);
         channelsDuringSave.Written(entry);
     }

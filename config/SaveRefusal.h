@@ -2,22 +2,31 @@
 #include <string>
 
 #include "config/IniError.h"
+#include "config/RefusalReason.h"
 
 // Stands for the entry's name where a field is expected.
 inline constexpr int kNameField = -1;
 
 // An entry a save cannot write as it is: its position in the list, the field (or
-// kNameField) and the reason, a clause the window puts after the entry's name and
-// the field's caption. The message alone is the reason.
+// kNameField), the reason, and what the reason is about. The message states the
+// same facts plainly; what the user reads is the window's.
 class SaveRefusal : public IniError {
 public:
-    SaveRefusal(int entry, int field, const std::string& reason) : IniError(reason), entry_(entry), field_(field) {}
+    SaveRefusal(int entry, int field, RefusalReason reason, std::string subject = {}, int otherEntry = -1);
 
     int Entry() const { return entry_; }
     int Field() const { return field_; }
-    std::string Reason() const { return what(); }
+    RefusalReason Reason() const { return reason_; }
+    // The character Windows-1251 lacks, or the modem file's section the name
+    // collides with; empty for the other reasons.
+    const std::string& Subject() const { return subject_; }
+    // The earlier entry whose name collides with this one's; -1 for the other reasons.
+    int OtherEntry() const { return otherEntry_; }
 
 private:
     int entry_;
     int field_;
+    RefusalReason reason_;
+    std::string subject_;
+    int otherEntry_;
 };

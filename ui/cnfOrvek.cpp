@@ -31,7 +31,6 @@
 #include "config/ModemDefaults.h"
 #include "config/SaveRefusal.h"
 #include "config/ServerFolder.h"
-#include "config/Utf8.h"
 #include "port/Port.h"
 #include "ui/About.h"
 #include "ui/AccessibleNames.h"
@@ -45,6 +44,7 @@
 #include "ui/PortBox.h"
 #include "ui/PortHints.h"
 #include "ui/RefusalNotice.h"
+#include "ui/SaveRefusalText.h"
 #include "ui/SaveReport.h"
 #include "ui/SpinEdit.h"
 #include "ui_cnfOrvek.h"
@@ -445,17 +445,11 @@ bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     return box.exec() == QMessageBox::Ok;
 }
 
-// The entry by its name as the user typed it, the field by the caption it bears
-// in the form.
+// The field by the caption it bears in the form.
 QString TForm1::RefusalText(const SaveRefusal& refusal) const {
-    const QString name = Q(utf8::Printable(modems_.Name(refusal.Entry())));
-    const QString reason = Q(refusal.Reason());
-    if (refusal.Field() == kNameField) {
-        return QStringLiteral("Название модема \"%1\" нельзя сохранить: %2").arg(name, reason);
-    }
     const auto bound = std::ranges::find(bindings_, refusal.Field(), &FieldBinding::field);
-    return QStringLiteral("Поле «%1» модема \"%2\" нельзя сохранить: %3")
-        .arg(bound->control->accessibleName(), name, reason);
+    const QString caption = bound == bindings_.end() ? QString() : bound->control->accessibleName();
+    return SaveRefusalText::Sentence(refusal, modems_, caption);
 }
 
 std::filesystem::path TForm1::FolderPath() const { return folder_; }

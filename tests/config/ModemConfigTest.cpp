@@ -476,7 +476,9 @@ struct FailureCase {
     ModemEntry bad;
     int entry;  // the refused entry's position
     int field;
-    const char* reason;
+    RefusalReason reason;
+    std::string subject = {};
+    int otherEntry = -1;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -500,6 +502,8 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
         EXPECT_EQ(e.Entry(), c.entry);
         EXPECT_EQ(e.Field(), c.field);
         EXPECT_EQ(e.Reason(), c.reason);
+        EXPECT_EQ(e.Subject(), c.subject);
+        EXPECT_EQ(e.OtherEntry(), c.otherEntry);
     }
     EXPECT_TRUE(fs::is_empty(folder.Path()));
     EXPECT_EQ(list.SelectedIndex(), 2);
@@ -508,22 +512,19 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveFailureTest,
     testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}), 1, kNameField,
-                                "перевод строки и символ NUL в файле настроек недопустимы"},
+                                RefusalReason::LineBreak},
                     FailureCase{"NoCodePageFormInCommand", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fCmdInit, "AT日本"}}),
-                                1, fCmdInit, "символа «日» нет в кодировке Windows-1251"},
+                                1, fCmdInit, RefusalReason::NoCodePageForm, "日"},
                     FailureCase{"LineBreakInChannelValue", Changed(NewEntry(), "Bad", {{fPort, "2"}, {fLine, "Dial\rup"}}),
-                                1, fLine, "перевод строки и символ NUL в файле настроек недопустимы"},
+                                1, fLine, RefusalReason::LineBreak},
                     FailureCase{"SameNameAsAnEntryBefore", Changed(NewEntry(), "Modem 1", {{fPort, "2"}}), 1, kNameField,
-                                "в списке два модема с этим названием (1-й и 2-й), а в файле модемов у них был бы один "
-                                "раздел"},
+                                RefusalReason::SameNameTwice, "", 0},
                     FailureCase{"SameNameInOtherCase", Changed(NewEntry(), "MODEM 1", {{fPort, "2"}}), 1, kNameField,
-                                "в списке есть модем «Modem 1», а названия, которые различаются только регистром букв, "
-                                "— это один раздел"},
+                                RefusalReason::NameInOtherCase, "", 0},
                     FailureCase{"SameNameAsTheEntryAfter", Changed(NewEntry(), "After", {{fPort, "2"}}), 2, kNameField,
-                                "в списке два модема с этим названием (2-й и 3-й), а в файле модемов у них был бы один "
-                                "раздел"},
+                                RefusalReason::SameNameTwice, "", 1},
                     FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}), 1, fPort,
-                                "перевод строки и символ NUL в файле настроек недопустимы"}),
+                                RefusalReason::LineBreak}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -256,7 +256,7 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
     EXPECT_EQ(SaveMessage(list, folder.Path()),
-              RefusalFacts(0, fLine, "перевод строки и символ NUL в файле настроек недопустимы"));
+              RefusalFacts(0, fLine, RefusalReason::LineBreak));
     EXPECT_TRUE(ReadFileBytes(folder / kModemFileName) == modemsAfter);
     EXPECT_TRUE(ReadFileBytes(folder / kChannelFileName) == files.channels);
 

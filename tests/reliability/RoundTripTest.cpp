@@ -64,12 +64,14 @@ Case Refused(const char* label, std::string name, std::string cmdInit, std::stri
     return {label, std::move(name), std::move(cmdInit), std::move(line), "", "", "", "", std::move(message)};
 }
 
-std::string NameRefusal(const std::string& reason) { return RefusalFacts(0, kNameField, reason); }
+std::string NameRefusal(RefusalReason reason, const std::string& subject = {}) {
+    return RefusalFacts(0, kNameField, reason, subject);
+}
 
-std::string FieldRefusal(int field, const std::string& reason) { return RefusalFacts(0, field, reason); }
+std::string FieldRefusal(int field, RefusalReason reason) { return RefusalFacts(0, field, reason); }
 
-const std::string kBlanks = "пробелы и табуляции в начале и в конце при чтении отбрасываются";
-const std::string kBreak = "перевод строки и символ NUL в файле настроек недопустимы";
+constexpr RefusalReason kBlanks = RefusalReason::BlanksAtEnds;
+constexpr RefusalReason kBreak = RefusalReason::LineBreak;
 
 std::vector<Case> Cases() {
     return {
@@ -86,18 +88,18 @@ std::vector<Case> Cases() {
         Refused("LeadingSpace", " Модем", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
         Refused("TrailingSpace", "Модем ", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
         Refused("TrailingTab", "Модем\t", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
-        Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal("название не может быть пустым")),
+        Refused("Empty", "", "AT&F^M", "Dialup", NameRefusal(RefusalReason::EmptyName)),
         // A header keeps quotes; the Modem value gets a pair more.
         Saved("InQuotes", "\"Модем\"", "[\"Модем\"]", "Modem=\"\"Модем\"\""),
         Saved("InSingleQuotes", "'Модем'", "['Модем']", "Modem=\"'Модем'\""),
         Refused("TrailingFormFeed", "Модем\f", "AT&F^M", "Dialup", NameRefusal(kBlanks)),
         Refused("LineBreak", "Мо\r\nдем", "AT&F^M", "Dialup", NameRefusal(kBreak)),
         Refused("NoCodePageForm", "Модем 日本", "AT&F^M", "Dialup",
-                NameRefusal("символа «日» нет в кодировке Windows-1251")),
+                NameRefusal(RefusalReason::NoCodePageForm, "日")),
         Refused("Emoji", "Модем 😀", "AT&F^M", "Dialup",
-                NameRefusal("символа «😀» нет в кодировке Windows-1251")),
+                NameRefusal(RefusalReason::NoCodePageForm, "😀")),
         Refused("NotUtf8", "Modem \xff", "AT&F^M", "Dialup",
-                NameRefusal("текст содержит байты, которые не являются текстом UTF-8")),
+                NameRefusal(RefusalReason::NotUtf8)),
         SavedValue("ValueWithEquals", "ATS0=1^M", "Dialup"),
         SavedValue("ValueInBrackets", "[ATZ]", "Dialup"),
         SavedValue("ValueWithSemicolon", ";ATZ", "Dialup"),
@@ -188,22 +190,17 @@ TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
     CaseTwinCase{"RenamedInCaseOnly", {"МОДЕМ 1"},
-                 "entry 0, name: в файле модемов уже есть раздел «Модем 1», а "
-                 "названия, которые различаются только регистром букв, — это один раздел"},
+                 RefusalFacts(0, kNameField, RefusalReason::SectionInOtherCase, "Модем 1")},
     CaseTwinCase{"AnUnboundSection", {"Модем 1", "старый"},
-                 "entry 1, name: в файле модемов уже есть раздел «Старый», а "
-                 "названия, которые различаются только регистром букв, — это один раздел"},
+                 RefusalFacts(1, kNameField, RefusalReason::SectionInOtherCase, "Старый")},
     CaseTwinCase{"TwoEntries", {"Модем 1", "Линия Ё", "линия ё"},
-                 "entry 2, name: в списке есть модем «Линия Ё», а названия, "
-                 "которые различаются только регистром букв, — это один раздел"},
+                 RefusalFacts(2, kNameField, RefusalReason::NameInOtherCase, "", 1)},
     // The same name twice would write both into one section, the later one's values
     // over the earlier's.
     CaseTwinCase{"TheSameNameTwice", {"Модем 1", "Модем 1"},
-                 "entry 1, name: в списке два модема с этим названием (1-й и 2-й), "
-                 "а в файле модемов у них был бы один раздел"},
+                 RefusalFacts(1, kNameField, RefusalReason::SameNameTwice, "", 0)},
     CaseTwinCase{"RenamedToAnotherEntrysName", {"Модем 2", "Модем 3", "Модем 2"},
-                 "entry 2, name: в списке два модема с этим названием (1-й и 3-й), "
-                 "а в файле модемов у них был бы один раздел"}),
+                 RefusalFacts(2, kNameField, RefusalReason::SameNameTwice, "", 0)}),
     [](const testing::TestParamInfo<CaseTwinCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -87,18 +87,14 @@ ModemList Edited(const std::string& cmdInit) {
 std::string SaveMessage(ModemList& list, const std::filesystem::path& folder) {
     try {
         SaveModems(list, folder);
-    } catch (const SaveRefusal& refusal) {
-        return RefusalFacts(refusal.Entry(), refusal.Field(), refusal.Reason());
     } catch (const IniError& error) {
         return error.what();
     }
     return "";
 }
 
-std::string RefusalFacts(int entry, int field, const std::string& reason) {
-    const std::string what =
-        field == kNameField ? std::string("name") : std::string(kModemFieldNames[static_cast<std::size_t>(field)]);
-    return "entry " + std::to_string(entry) + ", " + what + ": " + reason;
+std::string RefusalFacts(int entry, int field, RefusalReason reason, const std::string& subject, int otherEntry) {
+    return SaveRefusal(entry, field, reason, subject, otherEntry).what();
 }
 
 std::string UnableToWrite(const std::filesystem::path& file) { return "Unable to write to " + file.string(); }

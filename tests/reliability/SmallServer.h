@@ -28,9 +28,11 @@ ModemList Edited(const std::string& cmdInit = kEditedCmdInit);
 
 }  // namespace small_server
 
-// What a save reported: the IniError's message, for an entry it refused the
-// RefusalFacts, or "" when it succeeded.
+// What a save reported: the IniError's message (for an entry it refused, the
+// facts of the SaveRefusal), or "" when it succeeded.
 std::string SaveMessage(ModemList& list, const std::filesystem::path& folder);
-// "entry 2, CmdInit: " or "entry 2, name: " and the reason.
-std::string RefusalFacts(int entry, int field, const std::string& reason);
+// The message of a SaveRefusal with these facts: entry, field, reason and what the
+// reason is about.
+std::string RefusalFacts(int entry, int field, RefusalReason reason, const std::string& subject = {},
+                         int otherEntry = -1);
 std::string UnableToWrite(const std::filesystem::path& file);
