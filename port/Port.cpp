@@ -36,20 +36,6 @@ void RemoveMissingMarks(PortList& list) {
     list.chosen = -1;  // an index into the old items would point elsewhere now
 }
 
-std::string BusyHint(int n) {
-    const std::optional<PortHolder> holder = FindPortHolder(n);
-    if (!holder) return "Порт занят другой программой";
-    const std::string pid = "PID " + std::to_string(holder->pid);
-    if (holder->program.empty()) return "Порт занят другой программой (" + pid + ")";
-    return "Порт занят программой " + holder->program + " (" + pid + ")";
-}
-
-std::string NoAccessHint(int n) {
-    const std::optional<std::string> group = PortAccessGroup(n);
-    if (!group) return "Нет доступа к порту: открыть его может только администратор";
-    return "Нет доступа к порту: добавьте пользователя в группу " + *group;
-}
-
 int IndexCarrying(const PortList& list, int n) {
     const auto it = std::ranges::find(list.items, n, &PortItem::number);
     return it == list.items.end() ? -1 : static_cast<int>(it - list.items.begin());
@@ -92,12 +78,13 @@ void SelectComPort(int n, PortList& list, const ProbingNotice& probing) {
     list.chosen = found >= 0 ? found : InsertMissingMark(list, n);
 }
 
-std::string PortHint(const PortItem& item) {
+PortDetail PortDetailOf(const PortItem& item) {
+    PortDetail detail{item.state, std::nullopt, std::nullopt};
     switch (item.state) {
-        case PortState::Busy: return BusyHint(item.number);
-        case PortState::NoAccess: return NoAccessHint(item.number);
+        case PortState::Busy: detail.holder = FindPortHolder(item.number); break;
+        case PortState::NoAccess: detail.accessGroup = PortAccessGroup(item.number); break;
         case PortState::Free:
-        case PortState::Missing: return {};
+        case PortState::Missing: break;
     }
-    return {};
+    return detail;
 }

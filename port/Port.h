@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "port/PortDetail.h"
 #include "port/PortHolder.h"
 #include "port/PortList.h"
 #include "port/ProbeResult.h"
@@ -22,12 +23,12 @@ using ProbingNotice = std::function<void(bool probing)>;
 void FillComPortList(PortList& list, const ProbingNotice& probing = {});
 
 // Makes port n the chosen item, filling the list first when it is empty and
-// marking a port the machine lacks with a "(не существует)" item.
+// marking a port the machine lacks with an item of state Missing.
 void SelectComPort(int n, PortList& list, const ProbingNotice& probing = {});
 
-// What the user should know about a port item beyond its label: who holds a
-// busy port, how to get at one this user may not open. Empty for the others.
-std::string PortHint(const PortItem& item);
+// The item's state with who holds a busy port and which group may open a refused
+// one, looked up now.
+PortDetail PortDetailOf(const PortItem& item);
 
 // Who holds COM n now, when the system can tell (POSIX: a live lock file's PID
 // or a process with the device open; Windows has no documented way, so never).

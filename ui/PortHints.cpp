@@ -6,6 +6,7 @@
 
 #include "port/Port.h"
 #include "ui/PortBox.h"
+#include "ui/PortHintText.h"
 
 PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
     : QObject(parent), box_(box), show_(std::move(show)), boxHint_(box->statusTip()) {
@@ -18,7 +19,7 @@ PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
 // Looked up when asked, so the holder named is the one holding the port now.
 QString PortHints::HintAt(int index) const {
     if (index < 0 || index >= box_->count()) return boxHint_;
-    const QString hint = QString::fromStdString(PortHint(PortBox::ItemAt(box_, index)));
+    const QString hint = PortHintText::Of(PortDetailOf(PortBox::ItemAt(box_, index)));
     return hint.isEmpty() ? boxHint_ : hint;
 }
 

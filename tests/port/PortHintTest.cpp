@@ -1,7 +1,10 @@
-// The hints of port items: who holds a busy port, how to get at a refused one.
+// What port items carry beyond their labels: who holds a busy port, which group
+// may open a refused one.
 #ifndef _WIN32
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include <grp.h>
@@ -13,18 +16,29 @@
 #include "PortSeamTest.h"
 #include "PseudoTerminal.h"
 
+static void PrintTo(const PortDetail& detail, std::ostream* os) {
+    *os << "state " << static_cast<int>(detail.state) << ", holder ";
+    if (detail.holder) {
+        *os << detail.holder->pid << " \"" << detail.holder->program << "\"";
+    } else {
+        *os << "none";
+    }
+    *os << ", group " << detail.accessGroup.value_or("none");
+}
+
 namespace {
 
 constexpr int kPort = 3;
 constexpr long kMinicom = 4242;
 
-// One case: what the machine looks like, the item shown, the hint expected
-// (with {pid} standing for this test's own PID).
+// One case: what the machine looks like, the item shown, and the holder or the
+// group expected (looked up when the case runs: this test's PID, the group's name).
 struct HintCase {
     const char* name;
     std::function<void(const PortSeamTest&, const std::filesystem::path& device)> arrange;
     PortState state;  // of the item shown
-    std::string expected;
+    std::function<std::optional<PortHolder>()> holder = [] { return std::nullopt; };
+    std::function<std::optional<std::string>()> group = [] { return std::nullopt; };
 };
 
 void PrintTo(const HintCase& c, std::ostream* os) { *os << c.name; }
@@ -66,64 +80,59 @@ std::string GroupNameOf(gid_t gid) {
     return found ? found->gr_name : "";
 }
 
+std::optional<PortHolder> Holder(long pid, const char* program) { return PortHolder{pid, program}; }
+
 const HintCase kHintCases[] = {
-    {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Free, ""},
-    {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Missing, ""},
+    {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Free},
+    {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Missing},
     {"HolderFromTheLockFile",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          LockFile(seams, device, getpid());
          AddProcess(seams, getpid(), "minicom", {});
      },
-     PortState::Busy, "Порт занят программой minicom (PID {pid})"},
+     PortState::Busy, [] { return Holder(getpid(), "minicom"); }},
     {"HolderThatHasTheDeviceOpen",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, 17, "bash", {"/dev/null", "/dev/pts/9999"});
          AddProcess(seams, kMinicom, "minicom", {"/dev/null", device});
      },
-     PortState::Busy, "Порт занят программой minicom (PID 4242)"},
+     PortState::Busy, [] { return Holder(kMinicom, "minicom"); }},
     {"HolderWithoutAName",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, kMinicom, nullptr, {device});
      },
-     PortState::Busy, "Порт занят другой программой (PID 4242)"},
+     PortState::Busy, [] { return Holder(kMinicom, ""); }},
     {"StaleLockFileThenTheOpenDevice",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          LockFile(seams, device, 4 * 1024 * 1024 - 1);  // no such process
          AddProcess(seams, kMinicom, "cu", {device});
      },
-     PortState::Busy, "Порт занят программой cu (PID 4242)"},
+     PortState::Busy, [] { return Holder(kMinicom, "cu"); }},
     {"ThisProcessIsNotTheHolder",
      [](const PortSeamTest& seams, const std::filesystem::path& device) {
          AddProcess(seams, getpid(), "self", {device});
      },
-     PortState::Busy, "Порт занят другой программой"},
+     PortState::Busy},
     {"NoHolderFound",
      [](const PortSeamTest& seams, const std::filesystem::path&) {
          AddProcess(seams, kMinicom, "minicom", {"/dev/null"});
      },
-     PortState::Busy, "Порт занят другой программой"},
+     PortState::Busy},
     {"RefusedNodeOfAGroup",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0660); },
-     PortState::NoAccess, "Нет доступа к порту: добавьте пользователя в группу {dialout}"},
+     PortState::NoAccess, [] { return std::nullopt; },
+     [] { return std::optional<std::string>(GroupNameOf(DialoutGroup())); }},
     {"RefusedNodeOfRoot",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, 0, 0600); },
-     PortState::NoAccess, "Нет доступа к порту: открыть его может только администратор"},
+     PortState::NoAccess},
     {"RefusedNodeWhoseGroupMayNotOpenIt",
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0600); },
-     PortState::NoAccess, "Нет доступа к порту: открыть его может только администратор"},
+     PortState::NoAccess},
 };
-
-std::string Expand(std::string text) {
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{pid}", std::to_string(getpid())},
-                                      {"{dialout}", GroupNameOf(DialoutGroup())}}) {
-        if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-    }
-    return text;
-}
 
 class PortHintTest : public PortSeamTest, public ::testing::WithParamInterface<HintCase> {};
 
-TEST_P(PortHintTest, SaysWhatTheUserNeedsToKnow) {
+TEST_P(PortHintTest, CarriesWhatTheUserNeedsToKnow) {
     const HintCase& c = GetParam();
     PseudoTerminal pty;
     SetComDevicePathForTesting([&](int n) { return n == kPort ? pty.slave() : missingPath(); });
@@ -131,7 +140,7 @@ TEST_P(PortHintTest, SaysWhatTheUserNeedsToKnow) {
         GTEST_SKIP() << "only the superuser can give the node another group";
     }
     c.arrange(*this, pty.slave());
-    EXPECT_EQ(PortHint(PortItem{kPort, c.state}), Expand(c.expected));
+    EXPECT_EQ(PortDetailOf(PortItem{kPort, c.state}), (PortDetail{c.state, c.holder(), c.group()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PortHintTest, ::testing::ValuesIn(kHintCases),
