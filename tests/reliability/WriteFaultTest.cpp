@@ -7,16 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
 
+#include "FileSizeLimit.h"
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallFileSystem.h"
 #include "SmallServer.h"
 #include "config/ModemConfig.h"
-#include "config/platform/posix/FreeSpaceForTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -133,8 +134,9 @@ TEST(WriteFault, FolderRemovedAfterLoad) {
     ExpectSecondSaveWritesTheEdits(list, folder);
 }
 
-// How the disk is made full: a real small file system, or the writer's seam.
-enum class FullDisk { SmallFileSystem, Seam };
+// How the disk is made full: a real small file system (where the test may mount
+// one), or the kernel's limit on the size of the files this process writes.
+enum class FullDisk { SmallFileSystem, SizeLimit };
 
 struct FullDiskCase {
     const char* name;
@@ -152,7 +154,7 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
     std::optional<ScratchFolder> scratch;
     if (c.how == FullDisk::SmallFileSystem) {
         small.emplace(256 * 1024);
-        if (!small->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the seam cases ran instead";
+        if (!small->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the size-limit cases ran instead";
         scratch.emplace(small->Path());
         std::cout << "disk full: a " << 256 << " KB tmpfs at " << small->Path() << "\n";
     } else {
@@ -174,9 +176,11 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
             user.emplace();
             if (!user->Active()) GTEST_SKIP() << "cannot drop root's privileges";
         }
-        if (c.how == FullDisk::Seam) ini_platform::SetFreeSpaceForTesting(4096);
+        // The new file is three pages longer than the limit: its write stops after
+        // the first page.
+        std::optional<FileSizeLimit> limit;
+        if (c.how == FullDisk::SizeLimit) limit.emplace(4096);
         message = SaveMessage(list, folder);
-        ini_platform::SetFreeSpaceForTesting(std::nullopt);
     }
     EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
     EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
@@ -192,9 +196,44 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Table, DiskFull, testing::Values(
     FullDiskCase{"SmallFileSystem", FullDisk::SmallFileSystem, false},
     FullDiskCase{"SmallFileSystemInPlace", FullDisk::SmallFileSystem, true},
-    FullDiskCase{"Seam", FullDisk::Seam, false},
-    FullDiskCase{"SeamInPlace", FullDisk::Seam, true}),
+    FullDiskCase{"SizeLimit", FullDisk::SizeLimit, false},
+    FullDiskCase{"SizeLimitInPlace", FullDisk::SizeLimit, true}),
     [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+
+// Writes into blocks a file already has can fail too (a quota, a copy-on-write or
+// compressed file system, a failing disk). A rewrite in place that the system stops
+// part-way through the new text puts back the old bytes it had written over.
+TEST(WriteFault, InPlaceRewriteStoppedPartWayPutsTheOldBytesBack) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    GiveFolderAway(folder.Path());
+    // Shorter than the loaded "AT&F^M": the file does not grow, so nothing is
+    // claimed at its end before the new text is written over the old.
+    const std::string cmdInit = "AT^M";
+    const std::string before = small_server::ModemsBefore();
+    const std::string after = small_server::ModemsAfter(cmdInit);
+    ASSERT_LT(after.size(), before.size());
+    const std::size_t firstDifference =
+        static_cast<std::size_t>(std::mismatch(after.begin(), after.end(), before.begin()).first - after.begin());
+    ModemList list = small_server::LoadAndEdit(folder.Path(), cmdInit);
+    Chmod(folder.Path(), 0555);
+    std::string message;
+    {
+        AsUnprivileged user;
+        if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
+        // Two bytes of the new text get in, then the write is stopped.
+        FileSizeLimit limit(firstDifference + 2);
+        message = SaveMessage(list, folder.Path());
+    }
+    EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
+    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), before);
+    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited(cmdInit)));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
+
+    Chmod(folder.Path(), 0755);
+    ExpectSecondSaveWritesTheEdits(list, folder.Path(), cmdInit);
+}
 
 // The server's file as a link into another folder, with its own permissions and,
 // where we may give it away, its own owner: all stay as they were.

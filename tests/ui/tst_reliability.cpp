@@ -11,7 +11,7 @@
 #include "config/FolderLock.h"
 #include "config/ModemConfig.h"
 #ifndef _WIN32
-#include "config/platform/posix/FreeSpaceForTesting.h"
+#include "FileSizeLimit.h"
 #endif
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"
@@ -83,14 +83,27 @@ void SetReadOnly(const QString& path, bool readOnly) {
     QVERIFY(QFile::setPermissions(path, readOnly ? read : read | QFileDevice::WriteOwner));
 }
 
-// The writer's free-space seam exists in the POSIX layer only.
-void SetFreeSpace(std::optional<std::uint64_t> bytes) {
+// A disk that fills up while the save writes: the process may write no file past
+// a few dozen bytes, far less than the modem file holds, so the write stops
+// part-way. Windows has no such limit of its own, and the case is skipped there.
+class FullDisk {
+public:
+    void Fill() {
 #ifndef _WIN32
-    ini_platform::SetFreeSpaceForTesting(bytes);
-#else
-    Q_UNUSED(bytes);
+        limit_.emplace(64);
 #endif
-}
+    }
+    void Empty() {
+#ifndef _WIN32
+        limit_.reset();
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    std::optional<FileSizeLimit> limit_;
+#endif
+};
 
 void RemoveFolder(const ServerFolder& folder) { QVERIFY(QDir(folder.path()).removeRecursively()); }
 
@@ -98,19 +111,19 @@ void RemoveFolder(const ServerFolder& folder) { QVERIFY(QDir(folder.path()).remo
 enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
                    BlankAtTheEndOfTheName, NameInOtherCase, EmptyName };
 
-void Arrange(Cause cause, TForm1& form, ServerFolder& folder) {
+void Arrange(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
     switch (cause) {
         case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), true); break;
         case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), true); break;
         case Cause::FolderRemoved: RemoveFolder(folder); break;
-        case Cause::DiskFull: SetFreeSpace(0); break;
+        case Cause::DiskFull: disk.Fill(); break;
         case Cause::BlankAtTheEndOfTheName: TypeAtEnd(Child<QLineEdit>(form, "txtModem"), QStringLiteral(" ")); break;
         case Cause::NameInOtherCase: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("МОДЕМ 1")); break;
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QString()); break;
     }
 }
 
-void Remove(Cause cause, TForm1& form, ServerFolder& folder) {
+void Remove(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
     switch (cause) {
         case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), false); break;
         case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), false); break;
@@ -119,7 +132,7 @@ void Remove(Cause cause, TForm1& form, ServerFolder& folder) {
             folder.Write(kModemFileName, kModems);
             folder.Write(kChannelFileName, kChannels);
             break;
-        case Cause::DiskFull: SetFreeSpace(std::nullopt); break;
+        case Cause::DiskFull: disk.Empty(); break;
         case Cause::BlankAtTheEndOfTheName: EraseLast(Child<QLineEdit>(form, "txtModem")); break;
         case Cause::NameInOtherCase:
         case Cause::EmptyName: ReplaceText(Child<QLineEdit>(form, "txtModem"), QStringLiteral("Модем 1")); break;
@@ -144,7 +157,7 @@ private slots:
         QTest::newRow("read-only modem file") << Cause::ReadOnlyModemFile << unable << kModemFileName;
         QTest::newRow("read-only channel file") << Cause::ReadOnlyChannelFile << unable << kChannelFileName;
         QTest::newRow("folder removed after the load") << Cause::FolderRemoved << unable << kModemFileName;
-        QTest::newRow("disk full (the writer's seam)") << Cause::DiskFull << unable << kModemFileName;
+        QTest::newRow("disk full while writing") << Cause::DiskFull << unable << kModemFileName;
         QTest::newRow("blank at the end of the name")
             << Cause::BlankAtTheEndOfTheName
             << QStringLiteral("Название модема \"Модем 1 \" нельзя сохранить: ") + blanks << QString();
@@ -162,7 +175,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, file);
 #ifdef _WIN32
-        if (cause == Cause::DiskFull) QSKIP("the writer's free-space seam exists in the POSIX layer only");
+        if (cause == Cause::DiskFull) QSKIP("Windows has no limit on the size of the files a process writes to fill the disk with");
         if (cause == Cause::FolderRemoved)
             QSKIP("Windows removes no folder while the program holds its lock file open in it");
 #endif
@@ -174,7 +187,8 @@ private slots:
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 1);
         MakeTheEdits(form);
-        Arrange(cause, form, folder);
+        FullDisk disk;
+        Arrange(cause, form, folder, disk);
         const std::vector<ModemEntry> edited = Entries(form);
         const QString shownInit = Child<QLineEdit>(form, "txtInicel")->text();
         const QString shownName = Child<QLineEdit>(form, "txtModem")->text();
@@ -198,7 +212,7 @@ private slots:
         QCOMPARE(Child<QLineEdit>(form, "txtInicel")->text(), shownInit);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), shownName);
 
-        Remove(cause, form, folder);
+        Remove(cause, form, folder, disk);
         Child<QPushButton>(form, "btnSave")->click();
 
         QCOMPARE(driver.seen(), 1);

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
-#include "config/platform/posix/FreeSpaceForTesting.h"
 #include "config/platform/posix/InPlaceStepsForTesting.h"
 #include "config/platform/posix/TempFile.h"
 
@@ -141,8 +140,7 @@ void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStat
     if (bytes.size() > old.size()) {
         // Claimed first so that a full disk fails before anything is changed.
         const std::string claim = Filler(old, bytes.size() - old.size());
-        if (!ClaimFreeSpaceForTesting(claim.size()) || !WriteAt(file.Get(), claim, old.size()) ||
-            ::fsync(file.Get()) != 0) {
+        if (!WriteAt(file.Get(), claim, old.size()) || ::fsync(file.Get()) != 0) {
             const int error = errno;
             [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
             Fail(error, "write");

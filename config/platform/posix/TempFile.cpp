@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
-#include "config/platform/posix/FreeSpaceForTesting.h"
 
 namespace ini_platform {
 namespace {
@@ -155,7 +154,6 @@ void TempFile::GiveName() {
 }
 
 void TempFile::Write(std::string_view bytes) {
-    if (!ClaimFreeSpaceForTesting(bytes.size())) Fail("write");
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
