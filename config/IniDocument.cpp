@@ -145,6 +145,20 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section, std:
     return SplitEntry(Text(*line)).value;
 }
 
+std::vector<IniDocument::NamedValue> IniDocument::FindInEverySection(std::string_view key) const {
+    std::vector<NamedValue> found;
+    if (key.find('=') != std::string_view::npos) return found;
+    for (std::size_t s = 1; s < sections_.size(); ++s) {
+        const std::optional<std::size_t> line = FindKey(s, key);
+        if (!line) continue;
+        const std::optional<std::string_view> value = SplitEntry(Text(*line)).value;
+        // Asked only of the few sections that hold the key. A "[]" section finds
+        // section 0, which ReadSections does not list either.
+        if (value && FindSection(NameOf(s)) == s) found.push_back({NameOf(s), *value});
+    }
+    return found;
+}
+
 bool IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     const std::optional<std::size_t> s = FindSection(section);
     if (!s) {

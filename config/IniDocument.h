@@ -24,6 +24,13 @@ public:
     // The key's value; empty when the section or the key is missing or the key's
     // line has no '='. Section "" is the lines above the first header.
     std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
+    struct NamedValue {
+        std::string_view section;
+        std::string_view value;
+    };
+    // The key's value in every section Find would read it from, in file order: the
+    // first section of each name but "", where the key's line has an '='.
+    std::vector<NamedValue> FindInEverySection(std::string_view key) const;
     // Names are taken as given: trimmed, with no line break, a key without '=' and
     // not starting with '['. Returns whether a byte changed.
     bool Set(std::string_view section, std::string_view key, std::string_view value);

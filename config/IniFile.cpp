@@ -245,6 +245,17 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     return value ? cp1251::Decode(*value) : std::string(defaultValue);
 }
 
+std::vector<IniFile::SectionValue> IniFile::ReadSectionsWithKey(std::string_view key) const {
+    impl_->Read();
+    const InCodePage keyBytes(ini_syntax::Trim(key));
+    if (!keyBytes.valid) return {};
+    std::vector<SectionValue> found;
+    for (const IniDocument::NamedValue& entry : impl_->document.FindInEverySection(keyBytes.bytes)) {
+        found.push_back({cp1251::Decode(entry.section), cp1251::Decode(entry.value)});
+    }
+    return found;
+}
+
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     PendingWrite w = impl_->Prepare(section, key, value);
     impl_->Load();

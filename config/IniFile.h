@@ -91,6 +91,15 @@ public:
     std::vector<std::string> ReadSections() const;
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
+    struct SectionValue {
+        std::string section;
+        std::string value;
+    };
+    // In one walk over the file, what ReadSections and a ReadString of the key for
+    // each section it lists would give, keeping the sections where ReadString finds a
+    // value (a key line without '=' has none), each name once: for a load that asks
+    // every section for the same key. Like ReadSections, it opens a group of reads.
+    std::vector<SectionValue> ReadSectionsWithKey(std::string_view key) const;
     // Throws IniError, and changes nothing, for a write the rules above refuse.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Refuses, writing nothing, when the system refuses the write, when the file

@@ -46,18 +46,11 @@ void ReadFields(const IniFile& file, const std::string& section, int first, int 
 
 // For every Modem value the channel file holds, the first section in file order
 // that carries it: what searching the sections afresh for each modem would find.
+// A section without the key reads as the empty name, which no modem section has.
 std::unordered_map<std::string, std::string> IndexChannels(const IniFile& channels) {
     std::unordered_map<std::string, std::string> firstByModem;
-    // Most sections have no Modem key and read as the empty name, which the first
-    // of them already answers for: they need no look-up in the map.
-    bool haveUnnamed = false;
-    for (std::string& section : channels.ReadSections()) {
-        std::string modem = channels.ReadString(section, kModemKey, {});
-        if (modem.empty()) {
-            if (haveUnnamed) continue;
-            haveUnnamed = true;
-        }
-        firstByModem.try_emplace(std::move(modem), std::move(section));
+    for (IniFile::SectionValue& channel : channels.ReadSectionsWithKey(kModemKey)) {
+        firstByModem.try_emplace(std::move(channel.value), std::move(channel.section));
     }
     return firstByModem;
 }

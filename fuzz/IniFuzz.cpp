@@ -1,9 +1,10 @@
-// Random file bytes and a random run of reads, writes, flushes and reopenings of
-// one INI file, checked against IniModel after every step. Besides no crash, no
-// hang and no sanitizer report: every read gives what the rules say; a write reads
-// back as its value's read form at once and after a flush; a flush puts exactly the
-// model's bytes on disk, so every line that no write touched is byte-identical; and
-// every section written is among the file's sections afterwards.
+// Random file bytes and a random run of reads, walks for a key, writes, flushes
+// and reopenings of one INI file, checked against IniModel after every step.
+// Besides no crash, no hang and no sanitizer report: every read gives what the
+// rules say; a write reads back as its value's read form at once and after a
+// flush; a flush puts exactly the model's bytes on disk, so every line that no
+// write touched is byte-identical; and every section written is among the file's
+// sections afterwards.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -190,6 +191,32 @@ void CheckSections(const IniFile& ini, const IniModel& view) {
     Broken("section list", detail);
 }
 
+// The walk for one key: what the model reads for the key in the first section of
+// each listed name, where it reads a value.
+void CheckWalk(const IniFile& ini, const IniModel& view, const std::string& key) {
+    std::vector<std::string> expected;
+    const auto k = cp1251::Encode(IniModel::Trim(key));
+    std::vector<std::string> seen;
+    for (const std::string& name : k ? view.Sections() : std::vector<std::string>()) {
+        bool repeat = false;
+        for (const std::string& s : seen) repeat = repeat || SameName(s, name);
+        seen.push_back(name);
+        const std::optional<std::string> value = view.Read(name, *k);
+        if (!repeat && value) expected.push_back("[" + name + "]" + *value);
+    }
+    std::vector<std::string> found;
+    for (const IniFile::SectionValue& f : ini.ReadSectionsWithKey(key)) {
+        found.push_back("[" + cp1251::Encode(f.section).value_or("<no form>") + "]" +
+                        cp1251::Encode(f.value).value_or("<no form>"));
+    }
+    if (found == expected) return;
+    std::string detail;
+    for (const std::string& f : found) detail += Shown(f) + " ";
+    detail += "but the rules give ";
+    for (const std::string& e : expected) detail += Shown(e) + " ";
+    Broken("walk for a key", detail);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -207,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> pendingSections;
 
     for (int step = 0; step < 64 && in.remaining_bytes() > 0; ++step) {
-        switch (in.ConsumeIntegralInRange(0, 4)) {
+        switch (in.ConsumeIntegralInRange(0, 5)) {
             case 0:
                 Trace("sections");
                 CheckSections(*ini, view);
@@ -247,6 +274,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 pendingSections.clear();
                 for (const std::string& s : flushedSections) Require(HasSection(disk, s), "written section listed", s);
                 CheckSections(IniFile(file), disk);
+                break;
+            }
+            case 5: {
+                const std::string key = Text(in, view, kNames);
+                Trace("walk " + Shown(key));
+                CheckWalk(*ini, view, key);
                 break;
             }
             default:

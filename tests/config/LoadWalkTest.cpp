@@ -19,7 +19,8 @@ namespace {
 
 std::string Key(int field) { return std::string(kModemFieldNames[static_cast<std::size_t>(field)]); }
 
-// The walk as the server tool has always done it.
+// The walk as the server tool has always done it, with the own port's section
+// preferred.
 ModemList WalkLoad(const fs::path& folder) {
     ModemList list;
     const IniFile modems(ModemFilePath(folder));
@@ -42,6 +43,10 @@ ModemList WalkLoad(const fs::path& folder) {
             list.Remove(pos);
             continue;
         }
+        // A modem moved to another port and saved is named by both sections: its own
+        // port's holds what the user set.
+        const std::string own = "Channels\\Com" + list.At(pos)[fPort];
+        if (channels.ReadString(own, "Modem", "\n") == section) found = own;
         for (int field = fLine; field <= fCheckLineTime; ++field) {
             list.SetField(pos, field, channels.ReadString(found, Key(field), MissingOnLoadValue(field)));
         }
@@ -72,14 +77,21 @@ public:
     }
 
     std::string ChannelFile() {
-        std::string text;
+        // Above the first header: no section, so no channel.
+        std::string text = Chance(2) ? "Modem=" + Pick(kNames) + "\r\n" : "";
         for (int i = 0; i < 60; ++i) {
             const std::string port = std::to_string(1 + Below(6));
-            text += (Chance(4) ? "[channels\\COM" : "[Channels\\Com") + port + "]\r\n";
-            switch (Below(5)) {
+            if (Chance(15)) {
+                text += "[]\r\n";  // unreachable, as the lines above the first header
+            } else {
+                text += (Chance(4) ? "[channels\\COM" : "[Channels\\Com") + port + "]\r\n";
+            }
+            switch (Below(7)) {
                 case 0: break;  // no Modem key: reads as the empty name
                 case 1: text += "MODEM = " + Pick(kNames) + " \r\n"; break;
                 case 2: text += "Modem\r\n"; break;  // a key without a value
+                case 3: text += "modem=\"" + Pick(kNames) + "\"\r\n"; break;
+                case 4: text += "Modem=\r\n"; break;
                 default: text += "Modem=" + Pick(kNames) + "\r\n"; break;
             }
             for (int field = fLine; field <= fCheckLineTime; ++field) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "SectionsByReadString.h"
 #include "TempDir.h"
 #include "config/Cp1251.h"
 #include "config/IniFile.h"
@@ -194,6 +195,23 @@ TEST_P(IniLookup, ReadsAfterWritesSeeTheWrites) {
     }
     ini.UpdateFile();
     EXPECT_EQ(ReadAll(ini, queries), ReadFresh(file, queries)) << "after the flush";
+}
+
+// The one walk for a key over every section, against a read of the key per section,
+// on the file as read and after each write.
+TEST_P(IniLookup, WalkForAKeyGivesWhatTheReadsGive) {
+    TempDir dir;
+    const auto file = dir / "f.ini";
+    WriteBytes(file, Generator(GetParam()).File());
+    IniFile ini(file);
+    for (const std::string& key : kKeys) EXPECT_EQ(Pairs(ini.ReadSectionsWithKey(key)), ByReadString(ini, key)) << key;
+    const std::vector<std::string> sections = ini.ReadSections();
+    std::mt19937 random(GetParam());
+    for (int i = 0; i < 6; ++i) {
+        const std::string& key = kKeys[random() % 4];
+        ini.WriteString(sections[random() % sections.size()], key, "written " + std::to_string(i));
+        EXPECT_EQ(Pairs(ini.ReadSectionsWithKey(key)), ByReadString(ini, key)) << "after writing " << key;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniLookup, testing::Range(1u, 9u));
