@@ -91,13 +91,16 @@ bool HasLineBreakOrNul(std::string_view text) {
 struct IniFile::Impl {
     fs::path file;
     bool loaded = false;
-    // The file as last read or written: its status, whether it existed, its bytes.
+    // The file as last read or written: its status, whether it existed.
     ini_platform::FileStatus status;
     bool diskExists = false;
-    std::string disk;
     // The file with the pending writes.
     IniDocument document;
     std::vector<PendingWrite> pending;
+    // The file's bytes while writes are pending; without them the document's bytes
+    // are the file's, and a load keeps one copy of a large file, not two.
+    std::string diskWhileWriting;
+    const std::string& Disk() const { return pending.empty() ? document.Bytes() : diskWhileWriting; }
     // Why the file could not be read at the last look; empty when it was read.
     std::string readError;
     // Every section name a read has found in the file, so that a flush can tell a
@@ -121,6 +124,11 @@ struct IniFile::Impl {
     [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathText(file)); }
     [[noreturn]] void Unwritable(std::string_view reason) const {
         throw IniError("Unable to write to " + PathText(file) + ": " + std::string(reason));
+    }
+    // The document's bytes are the file's again.
+    void Written() {
+        pending.clear();
+        diskWhileWriting = std::string();
     }
     bool HoldsSeenSections() const;
     void NoteSections();
@@ -175,10 +183,10 @@ void IniFile::Impl::Read() {
 void IniFile::Impl::Take(ini_platform::FileContents contents) {
     status = contents.status;
     readError.clear();
-    if (loaded && contents.status.exists == diskExists && contents.bytes == disk) return;
+    if (loaded && contents.status.exists == diskExists && contents.bytes == Disk()) return;
     diskExists = contents.status.exists;
-    disk = std::move(contents.bytes);
-    document = IniDocument(disk);
+    if (!pending.empty()) diskWhileWriting = contents.bytes;
+    document = IniDocument(std::move(contents.bytes));
     NoteSections();
     for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
     loaded = true;
@@ -259,6 +267,7 @@ std::vector<IniFile::SectionValue> IniFile::ReadSectionsWithKey(std::string_view
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     PendingWrite w = impl_->Prepare(section, key, value);
     impl_->Load();
+    if (impl_->pending.empty()) impl_->diskWhileWriting = impl_->document.Bytes();
     impl_->document.Set(w.section, w.key, w.value);
     impl_->pending.push_back(std::move(w));
 }
@@ -285,13 +294,13 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
         return false;
     }
     const std::string& bytes = document.Bytes();
-    if (diskExists && bytes == disk) {
-        pending.clear();
+    if (diskExists && bytes == Disk()) {
+        Written();
         return true;
     }
-    if (IsUtf16(disk)) Unwritable();
+    if (IsUtf16(Disk())) Unwritable();
     try {
-        ini_platform::ReplaceContents(file, bytes, status, disk);
+        ini_platform::ReplaceContents(file, bytes, status, Disk());
     } catch (const ini_platform::ChangedMeanwhile&) {
         if (lastAttempt) Unwritable("the file is being changed by another program");
         return false;
@@ -300,9 +309,8 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
-    disk = bytes;
+    Written();
     NoteSections();
-    pending.clear();
     diskExists = true;
     status = ini_platform::StatusOf(file);
     return true;
@@ -316,7 +324,7 @@ void IniFile::CheckReadable() const {
     if (!d.readError.empty()) {
         throw IniError("Unable to read " + PathText(d.file) + ": " + d.readError);
     }
-    if (IsUtf16(d.disk)) {
+    if (IsUtf16(d.Disk())) {
         throw IniError("Unable to read " + PathText(d.file) +
                        ": the file is UTF-16 text, which this program does not write");
     }
@@ -325,7 +333,7 @@ void IniFile::CheckReadable() const {
 void IniFile::CheckWritable() const {
     Impl& d = *impl_;
     d.Read();
-    if (!d.readError.empty() || IsUtf16(d.disk)) d.Unwritable();
+    if (!d.readError.empty() || IsUtf16(d.Disk())) d.Unwritable();
     try {
         ini_platform::CheckReplaceable(d.file);
     } catch (const ini_platform::ForeignLink& e) {
