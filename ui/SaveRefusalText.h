@@ -11,6 +11,8 @@ public:
     // The entry by its name as the user typed it, the field by `fieldCaption`, the
     // caption it bears in the form (not used when the name was refused).
     static QString Sentence(const SaveRefusal& refusal, const ModemList& list, const QString& fieldCaption);
+
+private:
     // The clause after the entry and the field: why.
     static QString Reason(const SaveRefusal& refusal, const ModemList& list);
 };
