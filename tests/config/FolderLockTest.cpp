@@ -96,7 +96,7 @@ TEST(FolderLock, AKilledHolderLeavesNothingHeld) {
     ::close(ready[1]);
 
     EXPECT_EQ(mine.Take(folder.Path()), Outcome::Taken);
-    EXPECT_EQ(FolderLock::Parse(ReadBytes(folder.Path() / kLockFileName)), FolderLock::ThisProcess());
+    EXPECT_EQ(FolderLock::Parse(ReadBytes(folder.Path() / kLockFileName).value()), FolderLock::ThisProcess());
 }
 
 TEST(FolderLock, ALockFileThatIsALinkIsNeitherFollowedNorWritten) {

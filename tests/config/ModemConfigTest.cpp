@@ -260,9 +260,9 @@ TEST(LoadModems, ChangesNothingOnDisk) {
     const fs::path folder = root.CopyFixture("nokeys");
     const fs::file_time_type modemsTime = Age(folder / "Modems.ini");
     Load(folder);
-    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("nokeys") / "Modems.ini"));
+    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("nokeys") / "Modems.ini").value());
     EXPECT_EQ(fs::last_write_time(folder / "Modems.ini"), modemsTime);
-    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("nokeys") / "OrvekS.ini"));
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("nokeys") / "OrvekS.ini").value());
 }
 
 // ---------------------------------------------------------------- saving
@@ -297,12 +297,12 @@ TEST(SaveModems, EditsChangeOnlyTheirOwnLines) {
     list.Select(1);
     SaveModems(list, folder);
 
-    std::string modems = ReadBytes(FixturePath("bound") / "Modems.ini");
+    std::string modems = ReadBytes(FixturePath("bound") / "Modems.ini").value();
     modems = Replaced(modems, "CmdInit=AT&F&C1^M\r\n", "CmdInit=AT&F^M\r\n");
     modems = Replaced(modems, "CmdInit=\"ATZ^M\"\r\n", "CmdInit=ATI^M\r\n");
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"), modems);
     // The server's own keys, comment lines and the second section naming A stay.
-    std::string channels = ReadBytes(FixturePath("bound") / "OrvekS.ini");
+    std::string channels = ReadBytes(FixturePath("bound") / "OrvekS.ini").value();
     channels = Replaced(channels, "Line=Leased\r\n", "Line=Manual\r\n");
     channels = Replaced(channels, "RingCount=0\r\n", "RingCount=2\r\n");
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), channels);
@@ -315,11 +315,11 @@ TEST(SaveModems, AddsMissingKeysAtTheEndOfTheirSections) {
     ModemList list = Load(folder);
     SaveModems(list, folder);
     const std::string header = "[" + std::string(kEmptyNameBytes) + "]\r\n";
-    const std::string modems = InsertedAfter(ReadBytes(FixturePath("nokeys") / "Modems.ini"), header,
+    const std::string modems = InsertedAfter(ReadBytes(FixturePath("nokeys") / "Modems.ini").value(), header,
                                              DefaultModemSection(kEmptyNameBytes, "1", "1").substr(header.size()));
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"), modems);
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"),
-              ReadBytes(FixturePath("nokeys") / "OrvekS.ini") +
+              ReadBytes(FixturePath("nokeys") / "OrvekS.ini").value() +
                   CrlfLines({"Mode=Server", "Line=Dialup", "RingCount=1", "CheckLineTime=0"}));
 }
 
@@ -328,9 +328,9 @@ TEST(SaveModems, WritesTheChannelOfThePortAndLeavesTheOneItWasReadFrom) {
     const fs::path folder = root.CopyFixture("elsewhere");
     ModemList list = Load(folder);
     SaveModems(list, folder);
-    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("elsewhere") / "Modems.ini"));
+    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("elsewhere") / "Modems.ini").value());
     // The file ended without a line break; the new section starts on a line of its own.
-    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("elsewhere") / "OrvekS.ini") + "\r\n" +
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("elsewhere") / "OrvekS.ini").value() + "\r\n" +
                                                     NewChannelSection("2", "Modem 1", "Client", "Leased", "4", "20"));
 }
 
@@ -343,8 +343,8 @@ TEST(SaveModems, PortMoveAppendsTheNewChannelAndKeepsTheOld) {
     list.SetField(0, fLine, "Leased");
     SaveModems(list, folder);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"),
-              Replaced(ReadBytes(FixturePath("single") / "Modems.ini"), "Port=3\r\n", "Port=5\r\n"));
-    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("single") / "OrvekS.ini") +
+              Replaced(ReadBytes(FixturePath("single") / "Modems.ini").value(), "Port=3\r\n", "Port=5\r\n"));
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("single") / "OrvekS.ini").value() +
                                                     NewChannelSection("5", "M", "Server", "Leased", "1", "0"));
     // Channels\Com3 comes first in the file and still names M, but M's own port is 5.
     const ModemList reloaded = Load(folder);
@@ -352,7 +352,7 @@ TEST(SaveModems, PortMoveAppendsTheNewChannelAndKeepsTheOld) {
     EXPECT_EQ(reloaded.At(0)[fPort], "5");
     EXPECT_EQ(reloaded.At(0)[fLine], "Leased");
     // And a second save changes nothing more.
-    const std::string channels = ReadBytes(folder / "OrvekS.ini");
+    const std::string channels = ReadBytes(folder / "OrvekS.ini").value();
     ModemList again = reloaded;
     SaveModems(again, folder);
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), channels);
@@ -366,8 +366,8 @@ TEST(SaveModems, RenameAddsASectionAndKeepsTheOldOne) {
     list.SetName(0, "Модем Б");
     SaveModems(list, folder);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"),
-              ReadBytes(FixturePath("single") / "Modems.ini") + DefaultModemSection(kModemBBytes, "3"));
-    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), Replaced(ReadBytes(FixturePath("single") / "OrvekS.ini"),
+              ReadBytes(FixturePath("single") / "Modems.ini").value() + DefaultModemSection(kModemBBytes, "3"));
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), Replaced(ReadBytes(FixturePath("single") / "OrvekS.ini").value(),
                                                          "Modem=M\r\n", "Modem=" + std::string(kModemBBytes) + "\r\n"));
     EXPECT_EQ(Names(Load(folder)), std::vector<std::string>{"Модем Б"});
 }
@@ -443,8 +443,8 @@ TEST(SaveModems, EmptyListWritesNothing) {
     const fs::file_time_type channelsTime = Age(folder / "OrvekS.ini");
     ModemList list;
     SaveModems(list, folder);
-    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("bound") / "Modems.ini"));
-    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("bound") / "OrvekS.ini"));
+    EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("bound") / "Modems.ini").value());
+    EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("bound") / "OrvekS.ini").value());
     EXPECT_EQ(fs::last_write_time(folder / "Modems.ini"), modemsTime);
     EXPECT_EQ(fs::last_write_time(folder / "OrvekS.ini"), channelsTime);
     EXPECT_EQ(list.SelectedIndex(), -1);

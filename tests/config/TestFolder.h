@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "FileBytes.h"
 #include "TempDir.h"
 
 // The scratch folder, and copies of the suite's fixture folders in it.
@@ -15,7 +16,5 @@ public:
 };
 
 std::filesystem::path FixturePath(std::string_view name);
-std::string ReadBytes(const std::filesystem::path& file);
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 // Lines joined with CRLF, each ending in one.
 std::string CrlfLines(std::initializer_list<std::string_view> lines);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FolderNames.h"
 #include "FlushMessage.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
@@ -32,7 +33,7 @@ TEST(IniFileFlush, FolderThatIsAFileRefused) {
     ini.WriteString("S", "K", "1");
     EXPECT_EQ(FlushMessage(ini), RefusedMessage(file));
     EXPECT_EQ(ReadBytes(dir / "plain"), "x");
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"plain"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"plain"});
 }
 
 TEST(IniFileFlush, FolderInThePlaceOfTheFileRefused) {
@@ -43,7 +44,7 @@ TEST(IniFileFlush, FolderInThePlaceOfTheFileRefused) {
     EXPECT_EQ(FlushMessage(ini), RefusedMessage(dir / "f.ini"));
     EXPECT_TRUE(fs::is_directory(dir / "f.ini"));
     EXPECT_TRUE(fs::is_empty(dir / "f.ini"));
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
 TEST(IniFileFlush, RefusedWritesStayPendingForALaterFlush) {

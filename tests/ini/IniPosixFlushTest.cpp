@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FolderNames.h"
 #include "FlushMessage.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
@@ -39,7 +40,7 @@ TEST(IniFilePosix, ReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "[S]\r\nK=1\r\n");
     EXPECT_NE(Stat(dir / "f.ini").st_ino, before);
     EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nK=2\r\n");
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
 TEST(IniFilePosix, UnchangedFileKeepsItsInode) {
@@ -118,8 +119,8 @@ TEST_P(IniSymlink, IsWrittenThroughAndStaysALink) {
     std::set<std::string> real{fs::path(c.file).filename().string()};
     std::set<std::string> other;
     (fs::path(c.link).parent_path() == "real" ? real : other).insert(fs::path(c.link).filename());
-    EXPECT_EQ(Names(dir / "real"), real);
-    EXPECT_EQ(Names(dir / "a"), other);
+    EXPECT_EQ(NamesIn(dir / "real"), real);
+    EXPECT_EQ(NamesIn(dir / "a"), other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IniSymlink, testing::Values(
@@ -138,7 +139,7 @@ TEST(IniFilePosix, ChainOfLinksAndADanglingLink) {
     EXPECT_TRUE(fs::is_symlink(dir / "first.ini"));
     EXPECT_TRUE(fs::is_symlink(dir / "second.ini"));
     EXPECT_EQ(ReadBytes(dir / "real.ini"), "[S]\r\nK=1\r\n");
-    EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"first.ini", "second.ini", "real.ini"}));
+    EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"first.ini", "second.ini", "real.ini"}));
 }
 
 TEST(IniFilePosix, FifoIsNeitherReadNorReplaced) {
@@ -149,7 +150,7 @@ TEST(IniFilePosix, FifoIsNeitherReadNorReplaced) {
     ini.WriteString("S", "K", "1");
     EXPECT_EQ(FlushMessage(ini), "Unable to write to " + (dir / "f.ini").string());
     EXPECT_TRUE(S_ISFIFO(Stat(dir / "f.ini").st_mode));
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
 struct AccessCase {
@@ -196,7 +197,7 @@ TEST_P(IniAccess, RefusesOrWritesInPlaceAsThePermissionsAllow) {
     if (c.fileMode) {
         EXPECT_EQ(Mode(file), *c.fileMode);
     }
-    EXPECT_EQ(Names(folder), c.fileMode ? std::set<std::string>{"OrvekS.ini"} : std::set<std::string>{});
+    EXPECT_EQ(NamesIn(folder), c.fileMode ? std::set<std::string>{"OrvekS.ini"} : std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IniAccess, testing::Values(
@@ -235,7 +236,7 @@ TEST_P(IniFullDisk, RefusedWriteLeavesTheFileAndNoTemporaryFile) {
     }
     EXPECT_EQ(message, "Unable to write to " + file.string());
     EXPECT_EQ(ReadBytes(file), before);
-    EXPECT_EQ(Names(folder), std::set<std::string>{"Modems.ini"});
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"Modems.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IniFullDisk, testing::Values(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "Fixture.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FileBytes.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
 
@@ -93,7 +94,7 @@ TEST_P(IniUtf16File, IsNeverWritten) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + (dir / "f.ini").string());
     }
     EXPECT_EQ(ReadBytes(dir / "f.ini"), before);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, IniUtf16File, testing::Values("\xFF\xFE"s, "\xFE\xFF"s));

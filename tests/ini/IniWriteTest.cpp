@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "FileBytes.h"
+#include "FolderNames.h"
+#include "Fixture.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
 
@@ -35,7 +37,7 @@ TEST_P(IniWrite, ChangesExactlyTheseBytes) {
     for (const Write& w : c.writes) ini.WriteString(w.section, w.key, w.value);
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(dir / "f.ini"), c.after);
-    EXPECT_EQ(Names(dir.path()), std::set<std::string>{"f.ini"});
+    EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
 TEST_P(IniWrite, ReadsBackWhatWasWrittenBeforeAndAfterTheFlush) {

@@ -85,18 +85,18 @@ TEST_P(AnotherProgram, EditBetweenLoadAndSaveIsKept) {
     InAnotherProcess([&] {
         const auto stamp = fs::last_write_time(channels);
         if (e.replaceFile) {
-            WriteFileBytes(folder / "OrvekS.ini.new", edited);
+            WriteBytes(folder / "OrvekS.ini.new", edited);
             fs::rename(folder / "OrvekS.ini.new", channels);
         } else {
-            WriteFileBytes(channels, edited);
+            WriteBytes(channels, edited);
         }
         if (e.keepStamp) fs::last_write_time(channels, stamp);
     });
 
     ASSERT_EQ(SaveMessage(list, folder.Path()), "");
 
-    EXPECT_EQ(ReadFileBytes(channels), Replaced(edited, "RingCount=1\r\n", "RingCount=3\r\n"));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
+    EXPECT_EQ(ReadBytes(channels), Replaced(edited, "RingCount=1\r\n", "RingCount=3\r\n"));
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnotherProgram, testing::ValuesIn(OtherEdits()),
@@ -112,7 +112,7 @@ struct Snapshot {
 };
 
 Snapshot Take(const fs::path& file) {
-    Snapshot s{ReadFileBytes(file), fs::last_write_time(file)};
+    Snapshot s{ReadBytes(file), fs::last_write_time(file)};
 #ifndef _WIN32
     struct stat st {};
     ::stat(file.c_str(), &st);
@@ -125,8 +125,8 @@ Snapshot Take(const fs::path& file) {
 // writes nothing, the first after the load and every one after it.
 TEST(RepeatedSave, ChangesNoByteOfABigFolder) {
     ScratchFolder folder;
-    WriteFileBytes(folder / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
-    WriteFileBytes(folder / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
+    WriteBytes(folder / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
+    WriteBytes(folder / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
     const Snapshot modems = Take(folder / kModemFileName);
     const Snapshot channels = Take(folder / kChannelFileName);
     ModemList list;
@@ -161,19 +161,19 @@ TEST(AnotherProgram, RemovedSectionRefusesTheSaveUntilTheNextLoad) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     const fs::path channels = folder / kChannelFileName;
-    WriteFileBytes(channels, small_server::ChannelsBefore() + "[Extra]\r\nX=1\r\n");
+    WriteBytes(channels, small_server::ChannelsBefore() + "[Extra]\r\nX=1\r\n");
     ModemList list = small_server::LoadAndEdit(folder.Path());
-    InAnotherProcess([&] { WriteFileBytes(channels, small_server::ChannelsBefore()); });
+    InAnotherProcess([&] { WriteBytes(channels, small_server::ChannelsBefore()); });
 
     EXPECT_EQ(SaveMessage(list, folder.Path()),
               UnableToWrite(channels) + ": the file is being changed by another program");
-    EXPECT_EQ(ReadFileBytes(channels), small_server::ChannelsBefore());
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore()) << "refused before either write";
+    EXPECT_EQ(ReadBytes(channels), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore()) << "refused before either write";
 
     ModemList reloaded;
     LoadModems(reloaded, folder.Path());
     EXPECT_EQ(SaveMessage(list, folder.Path()), "");
-    EXPECT_EQ(ReadFileBytes(channels), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(channels), small_server::ChannelsAfter());
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ std::vector<std::string> TemporaryNames(const fs::path& folder) {
 
 std::chrono::microseconds TimeOneSave() {
     ScratchFolder copy;
-    WriteFileBytes(copy / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
-    WriteFileBytes(copy / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
+    WriteBytes(copy / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
+    WriteBytes(copy / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
     ModemList list;
     LoadModems(list, copy.Path());
     for (int k = 0; k < list.Count(); ++k) list.SetField(k, fCmdInit, CmdInitOf(1));
@@ -173,8 +173,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
     const fs::path channels = folder / kChannelFileName;
     Values cmdBase = big_server::InitialCmdInits();
     Values ringBase = big_server::InitialRingCounts();
-    WriteFileBytes(modems, big_server::ModemFile(cmdBase));
-    WriteFileBytes(channels, big_server::ChannelFile(ringBase));
+    WriteBytes(modems, big_server::ModemFile(cmdBase));
+    WriteBytes(channels, big_server::ChannelFile(ringBase));
     const bool anonymous = AnonymousTempFiles(folder.Path());
     // Kills spread over about two saves, so they land in every phase of a flush.
     const auto window = 2 * TimeOneSave();
@@ -200,8 +200,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         ASSERT_TRUE(fc == fm || fc == fm - 1) << "each entry's channel follows its modem section: " << fm << " " << fc;
         const Values cmd = ValuesAfter(fm, cmdBase, first, CmdInitOf);
         const Values ring = ValuesAfter(fc, ringBase, first, RingCountOf);
-        ASSERT_EQ(ReadFileBytes(modems), big_server::ModemFile(cmd)) << "after " << fm << " flushes";
-        ASSERT_EQ(ReadFileBytes(channels), big_server::ChannelFile(ring)) << "after " << fc << " flushes";
+        ASSERT_EQ(ReadBytes(modems), big_server::ModemFile(cmd)) << "after " << fm << " flushes";
+        ASSERT_EQ(ReadBytes(channels), big_server::ChannelFile(ring)) << "after " << fc << " flushes";
         if (fm % kBoundModems != 0) ++midSave;
 
         // A kill can leave a temporary file only between naming it and renaming it
@@ -216,7 +216,7 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
             const bool forChannels = name.starts_with(std::string(".") + kChannelFileName + ".");
             ASSERT_TRUE(forModems || forChannels) << name;
             ++(forModems ? modemTemps : channelTemps);
-            const std::string bytes = ReadFileBytes(folder / name).value_or("<unreadable>");
+            const std::string bytes = ReadBytes(folder / name).value_or("<unreadable>");
             found[name] = bytes;
             const auto earlier = leftoverBefore.find(name);
             if (earlier != leftoverBefore.end()) {
@@ -245,8 +245,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
     ASSERT_EQ(list.Count(), kBoundModems);
     for (int k = 0; k < kBoundModems; ++k) list.SetField(k, fCmdInit, CmdInitOf(first));
     SaveModems(list, folder.Path());
-    EXPECT_EQ(ReadFileBytes(modems), big_server::ModemFile(ValuesAfter(kBoundModems, cmdBase, first, CmdInitOf)));
-    EXPECT_EQ(ReadFileBytes(channels), big_server::ChannelFile(ringBase));
+    EXPECT_EQ(ReadBytes(modems), big_server::ModemFile(ValuesAfter(kBoundModems, cmdBase, first, CmdInitOf)));
+    EXPECT_EQ(ReadBytes(channels), big_server::ChannelFile(ringBase));
     EXPECT_TRUE(TemporaryNames(folder.Path()).empty());
 
     std::cout << "crash: rounds=" << rounds << " mid-save=" << midSave << " leftover-temporary=" << leftovers

@@ -77,7 +77,7 @@ TEST_P(LinkInAnotherUsersFolder, IsFollowedForWritingOnlyWhenItLendsNoRights) {
     Own(link, c.linkOwner);
     AsUnprivileged::GiveAway(folder.Path());
     const std::string other = std::string(c.file) == kModemFileName ? kChannelFileName : kModemFileName;
-    const std::optional<std::string> otherBefore = ReadFileBytes(folder / other);
+    const std::optional<std::string> otherBefore = ReadBytes(folder / other);
 
     const std::string notice = ForeignLinkNotice(folder.Path());
     ModemList list = small_server::Edited();
@@ -88,15 +88,15 @@ TEST_P(LinkInAnotherUsersFolder, IsFollowedForWritingOnlyWhenItLendsNoRights) {
                                      ": it is a link made by another user to a file that user does not own";
         EXPECT_EQ(message, expected);
         EXPECT_EQ(notice, expected);
-        EXPECT_EQ(ReadFileBytes(target), c.leads == Leads::Nowhere ? std::nullopt : std::optional(Before(c.file)));
-        EXPECT_EQ(ReadFileBytes(folder / other), otherBefore) << "the other file must not be written either";
+        EXPECT_EQ(ReadBytes(target), c.leads == Leads::Nowhere ? std::nullopt : std::optional(Before(c.file)));
+        EXPECT_EQ(ReadBytes(folder / other), otherBefore) << "the other file must not be written either";
     } else {
         EXPECT_EQ(message, "");
         EXPECT_EQ(notice, "");
         if (c.leads == Leads::Nowhere) {
-            EXPECT_NE(ReadFileBytes(target).value_or("").find("RingCount=3"), std::string::npos);
+            EXPECT_NE(ReadBytes(target).value_or("").find("RingCount=3"), std::string::npos);
         } else {
-            EXPECT_EQ(ReadFileBytes(target), After(c.file));
+            EXPECT_EQ(ReadBytes(target), After(c.file));
         }
     }
     EXPECT_TRUE(fs::is_symlink(link));
@@ -137,7 +137,7 @@ TEST(LinkInAnotherUsersFolder, AnUnprivilegedSaversOwnLinkIsWrittenThrough) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadFileBytes(target), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(target), small_server::ChannelsAfter());
     EXPECT_TRUE(fs::is_symlink(folder / kChannelFileName));
 }
 

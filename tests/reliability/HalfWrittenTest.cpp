@@ -90,7 +90,7 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
     small_server::WriteTo(folder.Path());
     const fs::path channels = folder / kChannelFileName;
     const std::string text = ServerChannels();
-    WriteFileBytes(channels, text);
+    WriteBytes(channels, text);
     ModemList list;
     LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
@@ -119,9 +119,9 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
             ++refused;
         }
         // The stand-in is between rounds: what the file holds now stays.
-        if (!HoldsEverySection(ReadFileBytes(channels).value_or(""))) {
+        if (!HoldsEverySection(ReadBytes(channels).value_or(""))) {
             ++lost;
-            WriteFileBytes(channels, text);
+            WriteBytes(channels, text);
         }
     }
     control->quit.store(1);

@@ -66,8 +66,8 @@ TEST_P(SavedByAnotherUser, KeepsTheFilesOwnerGroupAndIdentity) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsAfter());
     for (const char* name : {kModemFileName, kChannelFileName}) {
         const struct stat st = Stat(folder / name);
         EXPECT_EQ(st.st_uid, c.user) << name;
@@ -94,7 +94,7 @@ TEST(SavedByAnotherUser, AReplacementKeepsExtendedAttributes) {
     }
     ModemList list = small_server::LoadAndEdit(folder.Path());
     EXPECT_EQ(SaveMessage(list, folder.Path()), "");
-    EXPECT_EQ(ReadFileBytes(modems), small_server::ModemsAfter());
+    EXPECT_EQ(ReadBytes(modems), small_server::ModemsAfter());
     std::string read(64, '\0');
     const ssize_t length = ::getxattr(modems.c_str(), "user.orvek", read.data(), read.size());
     ASSERT_GE(length, 0) << "the attribute was lost";
@@ -123,7 +123,7 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
     const KillCase& c = GetParam();
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
-    WriteFileBytes(folder / kModemFileName, small_server::ModemsAfter(c.before));
+    WriteBytes(folder / kModemFileName, small_server::ModemsAfter(c.before));
     // A folder that takes no new files from the saver: the save writes in place.
     if (RunningAsRoot()) {
         AsUnprivileged::GiveAway(folder / kModemFileName);
@@ -148,7 +148,7 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    const std::string text = ReadFileBytes(folder / kModemFileName).value_or("");
+    const std::string text = ReadBytes(folder / kModemFileName).value_or("");
     const std::string expected = small_server::ModemsAfter(c.left == State::Old ? c.before : c.after);
     EXPECT_EQ(text.find('\0'), std::string::npos);
     ASSERT_TRUE(text.starts_with(expected)) << text;

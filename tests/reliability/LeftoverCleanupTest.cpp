@@ -31,14 +31,14 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
     const LeftoverCase& c = GetParam();
     ScratchFolder folder;
     const fs::path file = folder / "OrvekS.ini";
-    WriteFileBytes(file, "[S]\r\nK=1\r\n");
+    WriteBytes(file, "[S]\r\nK=1\r\n");
     const fs::path entry = folder / c.entry;
     int holder = -1;
     switch (c.kind) {
-        case Kind::File: WriteFileBytes(entry, "[S]\r\nK=0\r\n"); break;
+        case Kind::File: WriteBytes(entry, "[S]\r\nK=0\r\n"); break;
         case Kind::LockedFile:
             // A save in progress in another process holds its temporary file so.
-            WriteFileBytes(entry, "[S]\r\nK=0\r\n");
+            WriteBytes(entry, "[S]\r\nK=0\r\n");
             holder = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_EQ(::flock(holder, LOCK_EX), 0);
             break;
@@ -50,7 +50,7 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
     ini.UpdateFile();
     if (holder >= 0) ::close(holder);
 
-    EXPECT_EQ(ReadFileBytes(file), "[S]\r\nK=2\r\n");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nK=2\r\n");
     EXPECT_EQ(fs::exists(fs::symlink_status(entry)), !c.removed);
     std::set<std::string> expected{"OrvekS.ini"};
     if (!c.removed) expected.insert(c.entry);
@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Leftover, testing::Values(
 
 TEST(Leftover, ASaveThatChangesNothingRemovesNothing) {
     ScratchFolder folder;
-    WriteFileBytes(folder / "OrvekS.ini", "[S]\r\nK=1\r\n");
-    WriteFileBytes(folder / ".OrvekS.ini.Ab3xQ9.tmp", "[S]\r\nK=0\r\n");
+    WriteBytes(folder / "OrvekS.ini", "[S]\r\nK=1\r\n");
+    WriteBytes(folder / ".OrvekS.ini.Ab3xQ9.tmp", "[S]\r\nK=0\r\n");
     IniFile ini(folder / "OrvekS.ini");
     ini.WriteString("S", "K", "1");
     ini.UpdateFile();

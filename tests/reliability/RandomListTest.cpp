@@ -96,8 +96,8 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         SCOPED_TRACE("seed " + std::to_string(seed) + ", round " + std::to_string(round));
         ScratchFolder folder;
-        WriteFileBytes(folder / kModemFileName, kModems);
-        WriteFileBytes(folder / kChannelFileName, kChannels);
+        WriteBytes(folder / kModemFileName, kModems);
+        WriteBytes(folder / kChannelFileName, kChannels);
         ModemList list = RandomList(random);
 
         const std::string message = SaveMessage(list, folder.Path());
@@ -105,8 +105,8 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
         EXPECT_EQ(!message.empty(), MustRefuse(list)) << message;
         if (!message.empty()) {
             ++refused;
-            EXPECT_EQ(ReadFileBytes(folder / kModemFileName), kModems);
-            EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), kChannels);
+            EXPECT_EQ(ReadBytes(folder / kModemFileName), kModems);
+            EXPECT_EQ(ReadBytes(folder / kChannelFileName), kChannels);
             continue;
         }
         ++saved;
@@ -117,11 +117,11 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
         const std::vector<ModemEntry> kept = Kept(list);
         for (const ModemEntry& entry : kept) lost += std::find(shown.begin(), shown.end(), entry) == shown.end();
         EXPECT_EQ(shown, kept);
-        const auto modems = ReadFileBytes(folder / kModemFileName);
-        const auto channels = ReadFileBytes(folder / kChannelFileName);
+        const auto modems = ReadBytes(folder / kModemFileName);
+        const auto channels = ReadBytes(folder / kChannelFileName);
         EXPECT_EQ(SaveMessage(loaded, folder.Path()), "");
-        EXPECT_EQ(ReadFileBytes(folder / kModemFileName), modems);
-        EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), channels);
+        EXPECT_EQ(ReadBytes(folder / kModemFileName), modems);
+        EXPECT_EQ(ReadBytes(folder / kChannelFileName), channels);
     }
     EXPECT_EQ(lost, 0);
     std::cout << "random lists: " << rounds << " rounds (seed " << seed << "), " << saved << " saved, " << refused

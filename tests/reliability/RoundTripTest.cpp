@@ -127,8 +127,8 @@ class RoundTrip : public testing::TestWithParam<Case> {};
 TEST_P(RoundTrip, SavesWhatReadsBackOrRefusesBeforeWriting) {
     const Case& c = GetParam();
     ScratchFolder folder;
-    WriteFileBytes(folder / kModemFileName, kModemsBefore);
-    WriteFileBytes(folder / kChannelFileName, kChannelsBefore);
+    WriteBytes(folder / kModemFileName, kModemsBefore);
+    WriteBytes(folder / kChannelFileName, kChannelsBefore);
     ModemList list;
     ModemEntry entry = NewModemEntry(1, {1});
     entry.name = c.name;
@@ -140,15 +140,15 @@ TEST_P(RoundTrip, SavesWhatReadsBackOrRefusesBeforeWriting) {
 
     if (!c.refusal.empty()) {
         EXPECT_EQ(message, c.refusal);
-        EXPECT_EQ(ReadFileBytes(folder / kModemFileName), kModemsBefore);
-        EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), kChannelsBefore);
+        EXPECT_EQ(ReadBytes(folder / kModemFileName), kModemsBefore);
+        EXPECT_EQ(ReadBytes(folder / kChannelFileName), kChannelsBefore);
         EXPECT_EQ(EntriesOf(list), std::vector<ModemEntry>{entry});
         return;
     }
     ASSERT_EQ(message, "");
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName),
+    EXPECT_EQ(ReadBytes(folder / kModemFileName),
               kModemsBefore + NewModemSection(InCodePage(c.header), InCodePage(c.cmdInitText)));
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName),
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName),
               kChannelsBefore + NewChannelSection(InCodePage(c.modemLine), InCodePage(c.lineText)));
     ModemList loaded;
     LoadModems(loaded, folder.Path());
@@ -184,8 +184,8 @@ TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
         list.Append(entry);
     }
     EXPECT_EQ(SaveMessage(list, folder.Path()), c.message);
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(

@@ -8,53 +8,6 @@
 #include "config/ModemConfig.h"
 
 namespace small_server {
-namespace {
-
-std::string Crlf(std::string text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return InCodePage(out);
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) throw std::logic_error(from);
-    return text.replace(at, from.size(), to);
-}
-
-const char* const kModems =
-    "; Модемы сервера, правлено вручную\n"
-    "[Модем 1]\n"
-    "Port=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\n"
-    "CmdInit=AT&F^M\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\n"
-    "CmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\nCmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n"
-    "\n"
-    "[Старый]\n"
-    "Port = 2\n";
-
-const char* const kChannels =
-    "[Server]\n"
-    "Name=Orvek\n"
-    ";Port=3\n"
-    "[Channels\\Com1]\n"
-    "Modem=Модем 1\nMode=Server\nLine=Dialup\nRingCount=1\nCheckLineTime=0\nScript=dial.scr\n";
-
-}  // namespace
-
-std::string ModemsBefore() { return Crlf(kModems); }
-std::string ChannelsBefore() { return Crlf(kChannels); }
-std::string ModemsAfter(const std::string& cmdInit) {
-    return Replaced(ModemsBefore(), "CmdInit=AT&F^M\r\n", "CmdInit=" + cmdInit + "\r\n");
-}
-std::string ChannelsAfter() { return Replaced(ChannelsBefore(), "RingCount=1\r\n", "RingCount=3\r\n"); }
-
-void WriteTo(const std::filesystem::path& folder) {
-    WriteFileBytes(folder / kModemFileName, ModemsBefore());
-    WriteFileBytes(folder / kChannelFileName, ChannelsBefore());
-}
 
 void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std::filesystem::path& target) {
     WriteTo(folder);
@@ -67,7 +20,7 @@ ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cm
     LoadModems(list, folder);
     if (list.Count() != 1) throw std::logic_error("the small server shows one modem");
     list.SetField(0, fCmdInit, cmdInit);
-    list.SetField(0, fRingCount, "3");
+    list.SetField(0, fRingCount, std::to_string(kEditedRingCount));
     return list;
 }
 
@@ -76,7 +29,7 @@ ModemList Edited(const std::string& cmdInit) {
     ModemEntry entry;
     entry.name = "Модем 1";
     entry.fields = {"1",    "115200", cmdInit, "ATH^M",  "AT&L1^M", "ATX1^M", "ATDP", "^M", "ATA^M",
-                    "ATDP1^M", "60",  "1",     "1",      "0",       "Dialup", "Server", "3", "0"};
+                    "ATDP1^M", "60",  "1",     "1",      "0",       "Dialup", "Server", std::to_string(kEditedRingCount), "0"};
     list.Append(entry);
     list.Select(0);
     return list;

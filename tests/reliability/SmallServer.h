@@ -2,23 +2,24 @@
 #include <filesystem>
 #include <string>
 
+#include "SmallServerFiles.h"
 #include "config/ModemList.h"
 #include "config/SaveRefusal.h"
 
-// A server folder with one bound modem and one unbound one, Windows-1251 with CRLF,
-// a comment and a key spelled with blanks, and one edit of the modem that changes a
-// line in each file and makes both longer.
+// The reliability suite's edit of the small server folder: a new CmdInit, which
+// changes a line of the modem file, and RingCount 3, a line of the channel file;
+// both files grow.
 namespace small_server {
 
-std::string ModemsBefore();
-std::string ChannelsBefore();
+inline std::string ModemsBefore() { return Modems(); }
+inline std::string ChannelsBefore() { return Channels(); }
 // The edit's CmdInit, unless a test needs the file to grow by more.
 inline constexpr const char* kEditedCmdInit = "AT&F&C1&D2^M";
+inline constexpr int kEditedRingCount = 3;
 
-std::string ModemsAfter(const std::string& cmdInit = kEditedCmdInit);
-std::string ChannelsAfter();
+inline std::string ModemsAfter(const std::string& cmdInit = kEditedCmdInit) { return Modems(cmdInit); }
+inline std::string ChannelsAfter() { return Channels(kEditedRingCount); }
 
-void WriteTo(const std::filesystem::path& folder);
 // Writes the folder with its channel file moved to `target` and a link to it in its
 // place.
 void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std::filesystem::path& target);

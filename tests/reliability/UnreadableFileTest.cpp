@@ -63,8 +63,8 @@ void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 void Inflict(Damage damage, const fs::path& file) {
     switch (damage) {
         case Damage::NoReadPermission: Chmod(file, 0200); break;
-        case Damage::Utf16Le: WriteFileBytes(file, Utf16(small_server::ChannelsBefore(), false)); break;
-        case Damage::Utf16Be: WriteFileBytes(file, Utf16(small_server::ChannelsBefore(), true)); break;
+        case Damage::Utf16Le: WriteBytes(file, Utf16(small_server::ChannelsBefore(), false)); break;
+        case Damage::Utf16Be: WriteBytes(file, Utf16(small_server::ChannelsBefore(), true)); break;
         case Damage::FolderInItsPlace:
             fs::remove(file);
             fs::create_directory(file);
@@ -127,8 +127,8 @@ TEST_P(ForeseenRefusal, WritesNeitherFile) {
     GiveFolderAway(folder.Path());
     ModemList list = small_server::LoadAndEdit(folder.Path());
     c.arrange(folder.Path());
-    const std::optional<std::string> modemsBefore = ReadFileBytes(folder / kModemFileName);
-    const std::optional<std::string> channelsBefore = ReadFileBytes(folder / kChannelFileName);
+    const std::optional<std::string> modemsBefore = ReadBytes(folder / kModemFileName);
+    const std::optional<std::string> channelsBefore = ReadBytes(folder / kChannelFileName);
     std::string message;
     {
         AsUnprivileged user;
@@ -136,8 +136,8 @@ TEST_P(ForeseenRefusal, WritesNeitherFile) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, UnableToWrite(folder / c.refusedFile));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), modemsBefore);
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), channelsBefore);
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsBefore);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsBefore);
     EXPECT_EQ(list.Count(), 1);
 }
 
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeseenRefusal, testing::Values(
                  [](const fs::path& f) { Chmod(f / kChannelFileName, 0200); }, kChannelFileName},
     ForeseenCase{"ChannelFileNowUtf16",
                  [](const fs::path& f) {
-                     WriteFileBytes(f / kChannelFileName, Utf16(small_server::ChannelsBefore(), false));
+                     WriteBytes(f / kChannelFileName, Utf16(small_server::ChannelsBefore(), false));
                  },
                  kChannelFileName},
     ForeseenCase{"ChannelFileGoneAndTheFolderTakesNoNewFiles",

@@ -44,8 +44,8 @@ void GiveFolderAway(const fs::path& folder) {
 void ExpectSecondSaveWritesTheEdits(ModemList& list, const fs::path& folder,
                                     const std::string& cmdInit = small_server::kEditedCmdInit) {
     EXPECT_EQ(SaveMessage(list, folder), "");
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter(cmdInit));
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter(cmdInit));
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsAfter());
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{kModemFileName, kChannelFileName}));
 }
 
@@ -78,8 +78,8 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, UnableToWrite(folder / c.file));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
     EXPECT_EQ(Stat(folder / c.file).st_mode & 07777, 0444u);
     EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited()));
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
@@ -110,8 +110,8 @@ TEST(WriteFault, ReadOnlyFolderWithWritableFilesIsWrittenInPlace) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsAfter());
     EXPECT_EQ(Stat(folder / kModemFileName).st_ino, modemInode);
     EXPECT_EQ(Stat(folder / kChannelFileName).st_ino, channelInode);
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
@@ -183,8 +183,8 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
         message = SaveMessage(list, folder);
     }
     EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsBefore());
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
     EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited(cmdInit)));
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{kModemFileName, kChannelFileName}));
 
@@ -226,8 +226,8 @@ TEST(WriteFault, InPlaceRewriteStoppedPartWayPutsTheOldBytesBack) {
         message = SaveMessage(list, folder.Path());
     }
     EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), before);
-    EXPECT_EQ(ReadFileBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), before);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
     EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited(cmdInit)));
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 
@@ -252,8 +252,8 @@ TEST(WriteFault, SymlinkedChannelFileStaysALinkAndKeepsModeAndOwner) {
 
     EXPECT_TRUE(fs::is_symlink(folder / kChannelFileName));
     EXPECT_EQ(fs::read_symlink(folder / kChannelFileName), real);
-    EXPECT_EQ(ReadFileBytes(real), small_server::ChannelsAfter());
-    EXPECT_EQ(ReadFileBytes(folder / kModemFileName), small_server::ModemsAfter());
+    EXPECT_EQ(ReadBytes(real), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
     const struct stat after = Stat(real);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
     EXPECT_EQ(after.st_uid, before.st_uid);

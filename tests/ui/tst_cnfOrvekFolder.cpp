@@ -3,14 +3,12 @@
 // a save is tried.
 #include <QLineEdit>
 
-#include <fstream>
-#include <iterator>
-
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include "FileBytes.h"
 #include "config/FolderLock.h"
 #include "config/ModemConfig.h"
 #include "tst_cnfOrvekHarness.h"
@@ -46,17 +44,6 @@ QString UnableToRead(const QString& file) {
 }
 
 QAction* SaveAction(const TForm1& form) { return Child<QAction>(form, "actSave"); }
-
-QByteArray ReadPath(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
-}
-
-void WritePath(const std::filesystem::path& file, const QByteArray& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.constData(), bytes.size());
-    QVERIFY(static_cast<bool>(out));
-}
 
 // The current directory, by its bytes, while it lives: QDir::setCurrent would take
 // a name that is not UTF-8 as another one.
@@ -151,8 +138,8 @@ private slots:
         QVERIFY(parent.isValid());
         const std::filesystem::path folder = std::filesystem::path(parent.path().toStdString()) / "\xcf\xe0\xef\xea\xe0";
         QVERIFY(std::filesystem::create_directory(folder));
-        WritePath(folder / kModemFileName, ServerText(kModems));
-        WritePath(folder / kChannelFileName, ServerText(kChannels));
+        WriteBytes(folder / kModemFileName, ServerText(kModems).toStdString());
+        WriteBytes(folder / kChannelFileName, ServerText(kChannels).toStdString());
         CurrentDirectory inFolder(folder);
         ModalDriver driver(ModalDriver::Accept);
 
@@ -164,7 +151,8 @@ private slots:
         Child<QLineEdit>(form, "txtInicel")->setText(QStringLiteral("ATZ^M"));
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 0);
-        QVERIFY2(ReadPath(folder / kModemFileName).contains("CmdInit=ATZ^M"), ReadPath(folder / kModemFileName));
+        const std::string modems = ReadBytes(folder / kModemFileName).value_or("<missing>");
+        QVERIFY2(modems.find("CmdInit=ATZ^M") != std::string::npos, modems.c_str());
     }
 
     // As root, in a folder where another account has put a link to root's file in

@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include "FileSizeLimit.h"
 #endif
+#include "SmallServerFiles.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"
 #include "ui/SpinEdit.h"
@@ -23,27 +24,17 @@ namespace {
 
 const std::vector<Port> kTwoPorts = {Port::Free, Port::Free};
 
-const QString kModems = QStringLiteral(
-    "; Модемы сервера\n"
-    "[Модем 1]\n"
-    "Port=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\n"
-    "CmdInit=AT&F^M\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\n"
-    "CmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\nCmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n"
-    "\n"
-    "[Старый]\n"
-    "Port = 2\n");
-
-const QString kChannels = QStringLiteral(
-    "[Server]\nName=Orvek\n;Port=3\n"
-    "[Channels\\Com1]\nModem=Модем 1\nMode=Server\nLine=Dialup\nRingCount=1\nCheckLineTime=0\nScript=dial.scr\n");
-
 // The edits every case makes first: a letter at the end of the init string and one
 // step up of the ring count.
+QByteArray ModemsBefore() { return QByteArray::fromStdString(small_server::Modems()); }
+QByteArray ChannelsBefore() { return QByteArray::fromStdString(small_server::Channels()); }
 QByteArray ModemsAfter() {
-    return ServerText(QString(kModems).replace(QStringLiteral("CmdInit=AT&F^M\n"), QStringLiteral("CmdInit=AT&F^MZ\n")));
+    return QByteArray::fromStdString(small_server::Modems(std::string(small_server::kCmdInit) + "Z"));
 }
-QByteArray ChannelsAfter() {
-    return ServerText(QString(kChannels).replace(QStringLiteral("RingCount=1\n"), QStringLiteral("RingCount=2\n")));
+QByteArray ChannelsAfter() { return QByteArray::fromStdString(small_server::Channels(small_server::kRingCount + 1)); }
+
+void WriteSmallServer(const ServerFolder& folder) {
+    small_server::WriteTo(std::filesystem::path(folder.path().toStdU16String()));
 }
 
 void TypeAtEnd(QLineEdit* edit, const QString& text) {
@@ -129,8 +120,7 @@ void Remove(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
         case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), false); break;
         case Cause::FolderRemoved:
             QVERIFY(QDir().mkpath(folder.path()));
-            folder.Write(kModemFileName, kModems);
-            folder.Write(kChannelFileName, kChannels);
+            WriteSmallServer(folder);
             break;
         case Cause::DiskFull: disk.Empty(); break;
         case Cause::BlankAtTheEndOfTheName: EraseLast(Child<QLineEdit>(form, "txtModem")); break;
@@ -181,8 +171,7 @@ private slots:
 #endif
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
-        folder.Write(kModemFileName, kModems);
-        folder.Write(kChannelFileName, kChannels);
+        WriteSmallServer(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 1);
@@ -202,8 +191,8 @@ private slots:
         QCOMPARE(driver.icons.front(), QMessageBox::Critical);
         QCOMPARE(driver.titles.front(), ApplicationTitle());
         if (cause != Cause::FolderRemoved) {
-            QCOMPARE(folder.Read(kModemFileName), ServerText(kModems));
-            QCOMPARE(folder.Read(kChannelFileName), ServerText(kChannels));
+            QCOMPARE(folder.Read(kModemFileName), ModemsBefore());
+            QCOMPARE(folder.Read(kChannelFileName), ChannelsBefore());
         } else {
             QVERIFY(!QFileInfo::exists(folder.path()));
         }
@@ -246,8 +235,7 @@ private slots:
         QFETCH(QString, reason);
         FakePorts ports(kTwoPorts);
         ServerFolder folder;
-        folder.Write(kModemFileName, kModems);
-        folder.Write(kChannelFileName, kChannels);
+        WriteSmallServer(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
         MakeTheEdits(form);

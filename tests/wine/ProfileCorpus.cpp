@@ -140,7 +140,7 @@ std::vector<ProfileCase> HandWritten() {
     }
     std::sort(files.begin(), files.end());
     std::vector<ProfileCase> cases;
-    for (const auto& file : files) cases.push_back({file.filename().string(), ReadBytes(file)});
+    for (const auto& file : files) cases.push_back({file.filename().string(), ReadBytes(file).value()});
     if (cases.empty()) throw std::runtime_error("no hand-written cases in " + std::string(ORVEK_FIXTURES));
     return cases;
 }

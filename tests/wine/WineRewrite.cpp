@@ -16,5 +16,6 @@ std::string WineRewrite(const std::string& bytes, const std::filesystem::path& s
     wine.WriteString(kProbe, "k", "v");
     wine.DeleteSection(kProbe);
     wine.Flush();
-    return ReadBytes(scratch);
+    // What Wine left; a file it did not leave reads as no bytes.
+    return ReadBytes(scratch).value_or("");
 }

@@ -53,7 +53,7 @@ protected:
         WindowsProfile wine(file);
         wine.WriteString(op.section, op.key, op.value);
         wine.Flush();
-        return ReadBytes(file);
+        return ReadBytes(file).value_or("");
     }
 
     std::string Rewritten(const std::string& bytes) { return WineRewrite(bytes, Fresh("rewrite")); }
@@ -86,7 +86,7 @@ void WriteDifferential::Compare(const ProfileCase& c, const WriteOp& op) {
                      untouched ? KnownDifference::Refusal : KnownDifference::None});
         return;
     }
-    const std::string mine = ReadBytes(ourFile);
+    const std::string mine = ReadBytes(ourFile).value();
     if (const std::size_t changed = ChangedLines(c.bytes, mine); changed > 1) {
         report_.Add({c.name, WriteWhat(op) + " changed " + std::to_string(changed) + " lines", cp1251::Decode(mine),
                      cp1251::Decode(c.bytes)});
