@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ModemDefaults.h"
@@ -14,14 +15,20 @@ TEST(NewModemEntry, TakesNameFromOrdinalAndPortFromThatItem) {
     EXPECT_EQ(entry[fPort], "7");
 }
 
+// What every new modem starts with is the requirement itself, field by field, so
+// it is written out here rather than taken from the product's own table.
 TEST(NewModemEntry, HoldsTheNewEntryValues) {
     const ModemEntry entry = NewModemEntry(1, {2});
-    const std::vector<std::string> expected = {
-        "2",     "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP",   "^M", "ATA^M",
-        "ATDP1^M", "60",   "1",      "1",     "0",       "Dialup", "Server", "1",  "0"};
+    const std::vector<std::pair<int, std::string>> expected = {
+        {fPort, "2"},               {fBaud, "115200"},          {fCmdInit, "AT&F^M"},
+        {fCmdHangUp, "ATH^M"},      {fCmdLeasedLine, "AT&L1^M"}, {fCmdNoDialTone, "ATX1^M"},
+        {fCmdDialPrefix, "ATDP"},   {fDialSuffix, "^M"},        {fAnswerCommand, "ATA^M"},
+        {fDialToneCheck, "ATDP1^M"}, {fConnectTime, "60"},       {fLockDTE, "1"},
+        {fCheckDCD, "1"},           {fHwFlowCtrl, "0"},         {fLine, "Dialup"},
+        {fMode, "Server"},          {fRingCount, "1"},          {fCheckLineTime, "0"}};
     ASSERT_EQ(expected.size(), entry.fields.size());
-    for (int field = 0; field < kModemFieldCount; ++field) {
-        EXPECT_EQ(entry[field], expected[static_cast<std::size_t>(field)]) << kModemFieldNames[static_cast<std::size_t>(field)];
+    for (const auto& [field, value] : expected) {
+        EXPECT_EQ(entry[field], value) << kModemFieldNames[static_cast<std::size_t>(field)];
     }
 }
 
@@ -83,6 +90,7 @@ TEST(MissingOnLoadValue, DiffersFromNewEntryOnlyInFlowControlAndPort) {
     EXPECT_THROW(MissingOnLoadValue(kModemFieldCount), std::out_of_range);
 }
 
+// The texts the boxes offer, in their order, are stated values, not derived ones.
 TEST(BoxTexts, InListOrder) {
     EXPECT_EQ(kBaudTexts, (std::vector<std::string>{"115200", "76800", "57600", "38400", "19200", "9600", "4800",
                                                     "2400", "1200", "300"}));

@@ -156,6 +156,8 @@ private slots:
         QCOMPARE(w.spin->Edit()->cursorPosition(), 0);
     }
 
+    // The timings are the requirement's own figures; holding a button down for them
+    // would make a timed test.
     void spinEditArrowsRepeatAfter400ThenEvery100Ms() {
         SpinEdit spin;
         for (QToolButton* arrow : {spin.UpButton(), spin.DownButton()}) {
@@ -315,14 +317,21 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());  // ending with the cursor shown restores it
     }
 
+    // The design's face at 8 points where the system has it. Where it is missing,
+    // naming it would let the platform put any face in its place: the font is then
+    // another face, at the same size, and the whole application has it.
     void applicationUsesTheTitleAndAnEightPointFont() {
         QCOMPARE(ApplicationTitle(), QStringLiteral("Настройка Orvek Win"));
         const QFont font = ApplicationFont();
         QCOMPARE(font.pointSize(), 8);
-        const bool hasDesignFont = QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"));
-        QCOMPARE(font.family(), hasDesignFont ? QStringLiteral("MS Sans Serif")
-                                              : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-        QCOMPARE(QApplication::font().pointSize(), 8);
+        QCOMPARE(QApplication::font(), font);
+        const QString design = QStringLiteral("MS Sans Serif");
+        if (QFontDatabase::families().contains(design, Qt::CaseInsensitive)) {
+            QCOMPARE(font.family(), design);
+        } else {
+            QVERIFY2(!font.family().isEmpty() && font.family().compare(design, Qt::CaseInsensitive) != 0,
+                     qPrintable(font.family()));
+        }
     }
 };
 
