@@ -71,7 +71,7 @@ TEST_F(ShareFolderTest, LoadAndSaveWorkOnTheShare) {
     ModemList again;
     LoadModems(again, folder);
     EXPECT_EQ(again.Count(), 2);
-    EXPECT_EQ(ReadBytes(folder_ / "OrvekS.ini").rfind("[Channels\\Com1]\r\nModem=A\r\n", 0), 0u);
+    EXPECT_EQ(ReadBytes(folder_ / "OrvekS.ini").value().rfind("[Channels\\Com1]\r\nModem=A\r\n", 0), 0u);
 }
 
 // Files of our own at a drive's root, there only for the test; the test does
