@@ -50,10 +50,10 @@
 // - Names and values are read whole, however long, and every section is listed.
 //
 // Reading and writing
-// - The file is read at the first read or write. ReadSections, which opens every
-//   group of reads, reads it again when its size, time stamps or identity changed;
-//   ReadString and WriteString work on what was read, with this object's writes on
-//   top.
+// - The file is read at the first read or write. ReadSections (or
+//   ReadSectionsWithKey), which opens every group of reads, reads it again when its
+//   size, time stamps or identity changed; ReadString and WriteString work on what
+//   was read, with this object's writes on top.
 // - WriteString changes this object's view at once and keeps the write. UpdateFile
 //   reads the file afresh, replays the kept writes on it when it changed, and
 //   replaces it atomically (see ini_platform::ReplaceContents) unless not a byte
@@ -95,10 +95,10 @@ public:
         std::string section;
         std::string value;
     };
-    // In one walk over the file, what ReadSections and a ReadString of the key for
-    // each section it lists would give, keeping the sections where ReadString finds a
-    // value (a key line without '=' has none), each name once: for a load that asks
-    // every section for the same key. Like ReadSections, it opens a group of reads.
+    // For each section ReadSections lists, in file order and each name once (the
+    // first of a name, which reads find), what ReadString gives for the key, where
+    // it finds a value (a key line without '=' has none): in one walk over the
+    // file's lines, for a load that asks every section for the same key.
     std::vector<SectionValue> ReadSectionsWithKey(std::string_view key) const;
     // Throws IniError, and changes nothing, for a write the rules above refuse.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
