@@ -125,10 +125,10 @@ struct IniFile::Impl {
     [[noreturn]] void Unwritable(std::string_view reason) const {
         throw IniError("Unable to write to " + PathText(file) + ": " + std::string(reason));
     }
-    // The document's bytes are the file's again.
+    // The document's bytes are the file's again; the room stays for the next write.
     void Written() {
         pending.clear();
-        diskWhileWriting = std::string();
+        diskWhileWriting.clear();
     }
     bool HoldsSeenSections() const;
     void NoteSections();
