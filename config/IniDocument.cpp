@@ -129,7 +129,8 @@ bool IsLineOf(std::string_view key, std::string_view line) {
 }  // namespace
 
 std::optional<std::size_t> IniDocument::FindKey(std::size_t section, std::string_view key) const {
-    for (std::size_t i = sections_[section]; i < SectionEnd(section); ++i) {
+    const std::size_t end = SectionEnd(section);
+    for (std::size_t i = sections_[section]; i < end; ++i) {
         if (lines_[i].kind == Kind::Entry && IsLineOf(key, Text(i))) return i;
     }
     return std::nullopt;
