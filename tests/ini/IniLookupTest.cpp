@@ -1,7 +1,7 @@
-// A file object remembers what its look-ups learnt: the section found last, one
-// key's line in every section for a reader that walks the sections, the keys of the
-// section read last. Whatever order the reads come in, and whatever is written in
-// between, every read must give what a fresh object reading only that key gives.
+// A file object answers its reads from the document it parsed, and its writes
+// change that document in place. Whatever order the reads come in, and whatever is
+// written in between, every read must give what a fresh object reading only that
+// key gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,8 +21,7 @@ namespace {
 constexpr const char* kDefault = "<default>";
 
 // Keys as the tests ask for them (UTF-8), spellings in the file vary their case.
-// "Ёлка" and "ключ" fold through the code page's own case pairs; the long one
-// crosses the sixteen-byte steps of the searches.
+// "Ёлка" and "ключ" fold through the code page's own case pairs.
 const std::vector<std::string> kKeys = {
     "Modem", "Mode", "M", "Port", "", "Ключ", "ёлка", "AVeryLongKeyNameOfMoreThanSixteenBytes", "Missing",
     "A=B", "K\rL"};
