@@ -185,8 +185,13 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
     int midSave = 0;
     int leftovers = 0;
     for (long r = 0; r < rounds; ++r) {
-        SCOPED_TRACE(testing::Message() << "round " << r);
-        const Round round = KillAfter(folder.Path(), first, std::chrono::microseconds(delay(random)));
+        const long delayUs = delay(random);
+        const Round round = KillAfter(folder.Path(), first, std::chrono::microseconds(delayUs));
+        // The seed gives the delays, not where in a save the kill landed: that is what
+        // the saves and the flushes found tell.
+        SCOPED_TRACE(testing::Message() << "round " << r << " of " << rounds << ", killed " << delayUs
+                                        << " us after the load, window " << window.count() << " us, "
+                                        << round.saves << " whole saves reported, values from save " << first);
         ASSERT_EQ(round.killedBy, SIGKILL) << "the child ended by itself with code " << round.exitCode;
 
         // Both files exist, parse, and hold the values of a whole number of flushes:
@@ -197,6 +202,7 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         ASSERT_GE(fm, 0) << "Modems.ini holds no whole state";
         const long fc = FlushesThatGive(ReadValues(channels, "RingCount", true), low, high, ringBase, first, RingCountOf);
         ASSERT_GE(fc, 0) << "OrvekS.ini holds no whole state";
+        SCOPED_TRACE(testing::Message() << "Modems.ini after " << fm << " flushes, OrvekS.ini after " << fc);
         ASSERT_TRUE(fc == fm || fc == fm - 1) << "each entry's channel follows its modem section: " << fm << " " << fc;
         const Values cmd = ValuesAfter(fm, cmdBase, first, CmdInitOf);
         const Values ring = ValuesAfter(fc, ringBase, first, RingCountOf);
@@ -221,14 +227,14 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
             const auto earlier = leftoverBefore.find(name);
             if (earlier != leftoverBefore.end()) {
                 ASSERT_EQ(forModems ? fm : fc, 0) << "a flush of the file left an earlier leftover in place: " << name;
-                ASSERT_TRUE(bytes == earlier->second) << "an earlier leftover changed: " << name;
+                ASSERT_EQ(bytes, earlier->second) << "an earlier leftover changed: " << name;
                 continue;
             }
             ++leftovers;
             if (!anonymous) continue;
             const std::string expected = forModems ? big_server::ModemFile(ValuesAfter(fm + 1, cmdBase, first, CmdInitOf))
                                                    : big_server::ChannelFile(ValuesAfter(fc + 1, ringBase, first, RingCountOf));
-            ASSERT_TRUE(bytes == expected) << "a temporary file left half-written: " << name;
+            ASSERT_EQ(bytes, expected) << "a temporary file left half-written: " << name;
         }
         ASSERT_LE(modemTemps, 1);
         ASSERT_LE(channelTemps, 1);
@@ -239,15 +245,20 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         first += round.saves + 1;
     }
 
-    // The next whole save reads the folder the kills left and cleans it up.
+    // The next whole save reads the folder the kills left and cleans it up. It
+    // changes both files, as only a flush of a file removes that file's leftover.
     ModemList list;
     LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), kBoundModems);
-    for (int k = 0; k < kBoundModems; ++k) list.SetField(k, fCmdInit, CmdInitOf(first));
+    for (int k = 0; k < kBoundModems; ++k) {
+        list.SetField(k, fCmdInit, CmdInitOf(first));
+        list.SetField(k, fRingCount, RingCountOf(first));
+    }
     SaveModems(list, folder.Path());
     EXPECT_EQ(ReadBytes(modems), big_server::ModemFile(ValuesAfter(kBoundModems, cmdBase, first, CmdInitOf)));
-    EXPECT_EQ(ReadBytes(channels), big_server::ChannelFile(ringBase));
-    EXPECT_TRUE(TemporaryNames(folder.Path()).empty());
+    EXPECT_EQ(ReadBytes(channels), big_server::ChannelFile(ValuesAfter(kBoundModems, ringBase, first, RingCountOf)));
+    EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{}) << "after the last round left "
+                                                                         << leftoverBefore.size();
 
     std::cout << "crash: rounds=" << rounds << " mid-save=" << midSave << " leftover-temporary=" << leftovers
               << " anonymous-temporary=" << (anonymous ? "yes" : "no") << " window-us=" << window.count()
