@@ -221,13 +221,13 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
     // Compared whole, not line by line: a moved or doubled byte anywhere shows.
     const std::string modemsAfter = Applied(files.modems, files.modemEdits);
     const std::string channelsAfter = Applied(files.channels, files.channelEdits);
-    EXPECT_TRUE(ReadBytes(folder / kModemFileName) == modemsAfter) << "Modems.ini differs";
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) == channelsAfter) << "OrvekS.ini differs";
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter) << "Modems.ini differs";
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter) << "OrvekS.ini differs";
 
     // A second save with nothing changed changes nothing.
     SaveModems(list, folder.Path());
-    EXPECT_TRUE(ReadBytes(folder / kModemFileName) == modemsAfter);
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) == channelsAfter);
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter);
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 }
 
@@ -250,20 +250,19 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
 
     SaveModems(list, folder.Path());
     const std::string modemsAfter = Applied(files.modems, kModemEdit);
-    EXPECT_TRUE(ReadBytes(folder / kModemFileName) == modemsAfter);
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) == files.channels);
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
     EXPECT_EQ(SaveMessage(list, folder.Path()),
               RefusalFacts(0, fLine, RefusalReason::LineBreak));
-    EXPECT_TRUE(ReadBytes(folder / kModemFileName) == modemsAfter);
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) == files.channels);
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     list.SetField(0, fLine, "Dialup");
     SaveModems(list, folder.Path());
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) ==
-                files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
                                  "RingCount=1\r\nCheckLineTime=0\r\n");
 }
 
@@ -292,8 +291,8 @@ TEST_P(UntouchedValue, LoadsAndStaysByteForByte) {
     list.SetField(0, fCmdInit, "ATZ^M");
 
     EXPECT_EQ(SaveMessage(list, folder.Path()), "");
-    EXPECT_TRUE(ReadBytes(folder / kModemFileName) == Applied(files.modems, kModemEdit));
-    EXPECT_TRUE(ReadBytes(folder / kChannelFileName) == files.channels);
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), Applied(files.modems, kModemEdit));
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,7 +42,7 @@ void InAnotherProcess(const std::function<void()>& edit) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 #else
     edit();
 #endif
@@ -111,6 +111,14 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+void PrintTo(const Snapshot& s, std::ostream* os) {
+    *os << "modified " << s.stamp.time_since_epoch().count();
+#ifndef _WIN32
+    *os << ", inode " << s.inode;
+#endif
+    *os << ", bytes " << testing::PrintToString(s.bytes);
+}
+
 Snapshot Take(const fs::path& file) {
     Snapshot s{ReadBytes(file), fs::last_write_time(file)};
 #ifndef _WIN32
@@ -134,8 +142,8 @@ TEST(RepeatedSave, ChangesNoByteOfABigFolder) {
     ASSERT_EQ(list.Count(), big_server::kBoundModems);
     for (int save = 0; save < 2; ++save) {
         SaveModems(list, folder.Path());
-        EXPECT_TRUE(Take(folder / kModemFileName) == modems) << "save " << save;
-        EXPECT_TRUE(Take(folder / kChannelFileName) == channels) << "save " << save;
+        EXPECT_EQ(Take(folder / kModemFileName), modems) << "save " << save;
+        EXPECT_EQ(Take(folder / kChannelFileName), channels) << "save " << save;
     }
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 }
@@ -148,8 +156,8 @@ TEST(RepeatedSave, SecondSaveAfterAnEditChangesNothingMore) {
     const Snapshot modems = Take(folder / kModemFileName);
     const Snapshot channels = Take(folder / kChannelFileName);
     SaveModems(list, folder.Path());
-    EXPECT_TRUE(Take(folder / kModemFileName) == modems);
-    EXPECT_TRUE(Take(folder / kChannelFileName) == channels);
+    EXPECT_EQ(Take(folder / kModemFileName), modems);
+    EXPECT_EQ(Take(folder / kChannelFileName), channels);
     EXPECT_EQ(modems.bytes, small_server::ModemsAfter());
     EXPECT_EQ(channels.bytes, small_server::ChannelsAfter());
 }

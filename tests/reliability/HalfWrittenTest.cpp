@@ -127,7 +127,7 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
     control->quit.store(1);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     std::cout << "saves " << saves << ": written " << written << ", refused " << refused << ", sections lost "
               << lost << " (the other program rewrote the file " << control->rounds.load() << " times)\n";
     EXPECT_EQ(lost, 0);

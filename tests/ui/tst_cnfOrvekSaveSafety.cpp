@@ -319,8 +319,8 @@ private slots:
 
         PressEnter(Child<QLineEdit>(form, "txtInicel"));
 
-        QVERIFY(folder.Read("Modems.ini") == modems);
-        QVERIFY(folder.Read("OrvekS.ini") == channels);
+        QCOMPARE(folder.Read("Modems.ini"), modems);
+        QCOMPARE(folder.Read("OrvekS.ini"), channels);
 
         TypeAtEnd(Child<QLineEdit>(form, "txtInicel"), QStringLiteral("Z"));
         TypeAtEnd(Child<QLineEdit>(form, "txtModem"), QStringLiteral("Я"));
