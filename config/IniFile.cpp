@@ -130,13 +130,31 @@ struct IniFile::Impl {
         pending.clear();
         diskWhileWriting.clear();
     }
+    bool ListsSeenSections() const;
     bool HoldsSeenSections() const;
     void NoteSections();
     // One read, replay and replacement; false when the file changed meanwhile.
     bool TryFlush(bool lastAttempt);
 };
 
+// Whether the document's sections are the ones seen, spelt alike and in the same
+// order: what a file usually holds again at the next read, told without a look-up.
+bool IniFile::Impl::ListsSeenSections() const {
+    const std::string_view joined = seenSections.joined;
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < document.SectionCount(); ++n) {
+        const std::string_view name = document.SectionName(n);
+        if (joined.size() - at <= name.size() || joined.compare(at, name.size(), name) != 0 ||
+            joined[at + name.size()] != '\n') {
+            return false;
+        }
+        at += name.size() + 1;
+    }
+    return at == joined.size();
+}
+
 bool IniFile::Impl::HoldsSeenSections() const {
+    if (ListsSeenSections()) return true;
     // Through the document's index of names: a file of many sections is flushed
     // once for every modem of a save.
     const std::string_view joined = seenSections.joined;
@@ -151,7 +169,7 @@ bool IniFile::Impl::HoldsSeenSections() const {
 // A read that lacks a section seen before shows a file being written, which adds to
 // nothing.
 void IniFile::Impl::NoteSections() {
-    if (!HoldsSeenSections()) return;
+    if (ListsSeenSections() || !HoldsSeenSections()) return;
     std::string& joined = seenSections.joined;
     joined.clear();
     for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
