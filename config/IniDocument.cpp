@@ -28,6 +28,10 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         newEnding_ = bytes_.substr(line.offset + line.length, line.ending);
         break;
     }
+    std::size_t headers = 0;
+    for (const Line& line : lines_) headers += line.kind == Kind::Header ? 1 : 0;
+    sections_.reserve(sections_.size() + headers);
+    names_.reserve(names_.size() + headers);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].kind == Kind::Header) AddSection(i);
     }
