@@ -10,7 +10,6 @@ set(ORVEK_INI_SOURCES
 set(ORVEK_INI_POSIX_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/posix/FileLock.cpp
     ${ORVEK_CONFIG_DIR}/platform/posix/FileOps.cpp
-    ${ORVEK_CONFIG_DIR}/platform/posix/InPlaceStepsForTesting.cpp
     ${ORVEK_CONFIG_DIR}/platform/posix/TempFile.cpp)
 set(ORVEK_INI_WIN32_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/win32/FileLock.cpp

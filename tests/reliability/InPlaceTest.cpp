@@ -13,11 +13,11 @@
 
 #include <optional>
 
+#include "EndAfterSyncs.h"
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallServer.h"
 #include "config/ModemConfig.h"
-#include "config/platform/posix/InPlaceStepsForTesting.h"
 
 namespace fs = std::filesystem;
 
@@ -135,10 +135,8 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
-        int steps = 0;
-        ini_platform::SetInPlaceStepForTesting([&steps, &c] {
-            if (++steps == c.killedAfterStep) _exit(0);
-        });
+        // Each step of the write ends with a sync of the file.
+        EndAfterSyncsOf(folder / kModemFileName, c.killedAfterStep);
         ModemList list = small_server::LoadAndEdit(folder.Path(), c.after);
         SaveModems(list, folder.Path());
         _exit(4);  // never stopped: the step was not reached

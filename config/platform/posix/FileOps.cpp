@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
-#include "config/platform/posix/InPlaceStepsForTesting.h"
 #include "config/platform/posix/TempFile.h"
 
 namespace fs = std::filesystem;
@@ -145,19 +144,16 @@ void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStat
             [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
             Fail(error, "write");
         }
-        InPlaceStepForTesting();
     }
     const std::size_t from = CommonPrefix(old, bytes);
     std::string rest(bytes.substr(from));
     if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
     const bool written = WriteAt(file.Get(), rest, from) && ::fsync(file.Get()) == 0;
-    if (written) InPlaceStepForTesting();
     if (!written || ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
         const int error = errno;
         RestoreInPlace(file.Get(), old);
         Fail(error, "write");
     }
-    InPlaceStepForTesting();
 }
 
 // A file without any write permission is read-only for us, as for the server on
