@@ -1,9 +1,10 @@
 #include "config/IniFile.h"
 
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <system_error>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 
@@ -81,6 +82,17 @@ std::string SizeRefusal(const fs::path& file) {
 
 constexpr int kFlushAttempts = 6;
 constexpr std::chrono::milliseconds kFirstPause{2};
+constexpr std::string_view kBeingChanged = "the file is being changed by another program";
+
+// Another program's write in progress may be done in a moment: `attempt` is tried
+// again after growing pauses until it succeeds; it is told which try is the last.
+void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
+    std::chrono::milliseconds pause = kFirstPause;
+    for (int n = 1; !attempt(n == kFlushAttempts); ++n) {
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+    }
+}
 
 bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -131,7 +143,8 @@ struct IniFile::Impl {
         diskWhileWriting.clear();
     }
     bool ListsSeenSections() const;
-    bool HoldsSeenSections() const;
+    bool FindsSeenSections() const;
+    bool HoldsSeenSections() const { return ListsSeenSections() || FindsSeenSections(); }
     void NoteSections();
     // One read, replay and replacement; false when the file changed meanwhile.
     bool TryFlush(bool lastAttempt);
@@ -153,10 +166,9 @@ bool IniFile::Impl::ListsSeenSections() const {
     return at == joined.size();
 }
 
-bool IniFile::Impl::HoldsSeenSections() const {
-    if (ListsSeenSections()) return true;
-    // Through the document's index of names: a file of many sections is flushed
-    // once for every modem of a save.
+// Through the document's index of names: a file of many sections is flushed once
+// for every modem of a save.
+bool IniFile::Impl::FindsSeenSections() const {
     const std::string_view joined = seenSections.joined;
     for (std::size_t at = 0; at < joined.size();) {
         const std::size_t end = joined.find('\n', at);
@@ -169,7 +181,7 @@ bool IniFile::Impl::HoldsSeenSections() const {
 // A read that lacks a section seen before shows a file being written, which adds to
 // nothing.
 void IniFile::Impl::NoteSections() {
-    if (ListsSeenSections() || !HoldsSeenSections()) return;
+    if (ListsSeenSections() || !FindsSeenSections()) return;
     std::string& joined = seenSections.joined;
     joined.clear();
     for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
@@ -293,11 +305,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 void IniFile::UpdateFile() {
     Impl& d = *impl_;
     if (d.pending.empty()) return;
-    std::chrono::milliseconds pause = kFirstPause;
-    for (int attempt = 1; !d.TryFlush(attempt == kFlushAttempts); ++attempt) {
-        std::this_thread::sleep_for(pause);
-        pause *= 2;
-    }
+    RetryWithPauses([&d](bool lastAttempt) { return d.TryFlush(lastAttempt); });
 }
 
 bool IniFile::Impl::TryFlush(bool lastAttempt) {
@@ -308,7 +316,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
         Unwritable();
     }
     if (!HoldsSeenSections()) {
-        if (lastAttempt) Unwritable("the file is being changed by another program");
+        if (lastAttempt) Unwritable(kBeingChanged);
         return false;
     }
     const std::string& bytes = document.Bytes();
@@ -320,7 +328,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     try {
         ini_platform::ReplaceContents(file, bytes, status, Disk());
     } catch (const ini_platform::ChangedMeanwhile&) {
-        if (lastAttempt) Unwritable("the file is being changed by another program");
+        if (lastAttempt) Unwritable(kBeingChanged);
         return false;
     } catch (const ini_platform::ForeignLink& e) {
         Unwritable(e.what());
@@ -359,14 +367,14 @@ void IniFile::CheckWritable() const {
     } catch (const std::system_error&) {
         d.Unwritable();
     }
-    // A file cut short now may be whole in a moment, as the flush would find.
-    std::chrono::milliseconds pause = kFirstPause;
-    for (int attempt = 1; !d.HoldsSeenSections(); ++attempt) {
-        if (attempt == kFlushAttempts) d.Unwritable("the file is being changed by another program");
-        std::this_thread::sleep_for(pause);
-        pause *= 2;
+    // A file cut short now may be whole in a moment, as the flush would find. A read
+    // of a file that has not changed since is only a look at its status.
+    RetryWithPauses([&d](bool lastAttempt) {
         d.Read();
-    }
+        if (d.HoldsSeenSections()) return true;
+        if (lastAttempt) d.Unwritable(kBeingChanged);
+        return false;
+    });
 }
 
 std::string IniFile::ForeignLinkRefusal() const {
