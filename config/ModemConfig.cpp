@@ -22,9 +22,9 @@ constexpr std::string_view kModemKey = "Modem";
 // The order in which the server's files have always been written; kept so that a
 // section the save creates reads the same as before.
 constexpr ModemField kModemFileWriteOrder[] = {
-    fPort,          fBaud,            fConnectTime,   fLockDTE,      fCheckDCD,
-    fHwFlowCtrl,    fCmdInit,         fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
-    fCmdDialPrefix, fAnswerCommand,    fDialToneCheck,     fCmdHangUp};
+    fPort,          fBaud,          fConnectTime,   fLockDTE,       fCheckDCD,
+    fHwFlowCtrl,    fCmdInit,       fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
+    fCmdDialPrefix, fAnswerCommand, fDialToneCheck, fCmdHangUp};
 constexpr ModemField kChannelWriteOrder[] = {fMode, fLine, fRingCount, fCheckLineTime};
 
 // Joined as text with one separator, not with operator/: on Windows "C:" / name

@@ -260,20 +260,19 @@ void TForm1::ConnectBinding(const FieldBinding& binding) {
                 if (checked) Store(field, QString::number(id));
             });
             break;
+        case BindingKind::LineType:
+            // Typed text is stored as well as a chosen item.
+            connect(static_cast<QComboBox*>(binding.control)->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, binding] {
+                        CompleteLineType();
+                        StoreChoice(binding, -1);
+                    });
+            [[fallthrough]];
         case BindingKind::Port:
         case BindingKind::Choice:
             connect(static_cast<QComboBox*>(binding.control), &QComboBox::activated, this,
                     [this, binding](int index) { StoreChoice(binding, index); });
             break;
-        case BindingKind::LineType: {
-            auto* box = static_cast<QComboBox*>(binding.control);
-            connect(box, &QComboBox::activated, this, [this, binding](int index) { StoreChoice(binding, index); });
-            connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, binding] {
-                CompleteLineType();
-                StoreChoice(binding, -1);
-            });
-            break;
-        }
     }
 }
 
