@@ -4,20 +4,19 @@
 #include <time.h>
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #ifdef _WIN32
 
-ChildRun RunChild(const std::string&, const std::vector<std::string>&, const std::string&) {
+std::string RunChild(const std::string&, const std::vector<std::string>&, const std::string&) {
     throw std::runtime_error("child processes are measured on Linux only");
 }
 
 #else
 
-ChildRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
+std::string RunChild(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingFolder) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -36,19 +35,17 @@ ChildRun RunChild(const std::string& program, const std::vector<std::string>& ar
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    ChildRun run;
+    std::string output;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+        if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(pipeEnds[0]);
     int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(program + " failed");
     }
-    run.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    return run;
+    return output;
 }
 
 #endif

@@ -90,7 +90,7 @@ void PrintPeakMB() {
 }
 
 double ChildPeakMB(const std::string& self, const std::vector<std::string>& arguments) {
-    return std::stod(RunChild(self, arguments).output);
+    return std::stod(RunChild(self, arguments));
 }
 
 }  // namespace

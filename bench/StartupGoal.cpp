@@ -20,8 +20,7 @@ struct Painted {
 
 Painted Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
     const double start = MonotonicSeconds();
-    const ChildRun run = RunChild(program, arguments, folder);
-    std::istringstream out(run.output);
+    std::istringstream out(RunChild(program, arguments, folder));
     double paintedAt = 0;
     std::string width, height;
     out >> paintedAt >> width >> height;

@@ -66,11 +66,10 @@ private:
     std::vector<Section> sections_;
     // Every section (0 included, named "") in buckets by the hash of its folded
     // name: heads_ holds each bucket's latest section, earlier_ the one before it in
-    // the same bucket, so a chain runs back to the first of a name. Nothing holds a
-    // copy of a name: a file of many sections allocates the two vectors only, which
-    // builds the index in half the time of a map of folded names.
-    // Section numbers in 32 bits, as a file is at most kMaxFileSize: a smaller
-    // table stays in the cache, which is most of what indexing costs.
+    // the same bucket, so a chain runs back to the first of a name. Two vectors of
+    // 32-bit section numbers (a file is at most IniFile::kMaxFileSize) and no copy
+    // of a name: a map of folded names took twice as long to build on a 10 MB file,
+    // and a table this small stays in the cache.
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> earlier_;

@@ -83,4 +83,46 @@ TEST(IniModel, RandomFilesReadAndWriteAsTheRulesSay) {
     }
 }
 
+// One object through many flushes: what it holds after each (the bytes it wrote,
+// with the sections moved by its edits) must go on reading and writing as the rules
+// say, and every flush put the model's bytes on disk.
+TEST(IniModel, EditsFlushedAsTheyGoReadAndWriteAsTheRulesSay) {
+    Dice dice(20261219);
+    for (int round = 0; round < 200; ++round) {
+        const std::string before = RandomFile(dice);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", file " << testing::PrintToString(before));
+        TempDir dir;
+        WriteBytes(dir / "f.ini", before);
+        Model model(before);
+        IniFile ini(dir / "f.ini");
+        for (int op = 0; op < 12; ++op) {
+            const std::string& section = dice.Pick(kNames);
+            const std::string& key = dice.Pick(kNames);
+            if (key.starts_with("[") || IniModel::Trim(InFile(section)).empty()) continue;
+            switch (dice.Roll(3)) {
+            case 0: {
+                const auto expected = model.Read(InFile(section), InFile(key));
+                const std::string read = ini.ReadString(section, key, "<default>");
+                ASSERT_EQ(read == "<default>" ? std::nullopt : std::optional(InFile(read)), expected)
+                    << "reading [" << section << "] " << key << " after op " << op;
+                break;
+            }
+            case 1: {
+                const std::string& value = dice.Pick(kValues);
+                model.Write(InFile(section), InFile(key), InFile(value));
+                model = Model(model.Bytes());
+                ini.WriteString(section, key, value);
+                break;
+            }
+            default:
+                ini.UpdateFile();
+                ASSERT_EQ(ReadBytes(dir / "f.ini").value(), model.Bytes()) << "after op " << op;
+                std::vector<std::string> sections;
+                for (const std::string& name : ini.ReadSections()) sections.push_back(InFile(name));
+                ASSERT_EQ(sections, model.Sections()) << "after op " << op;
+            }
+        }
+    }
+}
+
 }  // namespace
