@@ -260,7 +260,8 @@ std::string IniDocument::Bytes() const {
         out.append(bytes_, copied, begin - copied).append(text);
         copied = begin + unedited.size();
     }
-    return out.append(bytes_, copied);
+    out.append(bytes_, copied);
+    return out;
 }
 
 void IniDocument::Settle(std::string edited) {

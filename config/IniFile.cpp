@@ -286,7 +286,9 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
-    if (!HoldsSeenSections()) {
+    // Listed alike (sections the writes add included), they need no noting again.
+    const bool listed = ListsSeenSections();
+    if (!listed && !FindsSeenSections()) {
         if (lastAttempt) Unwritable(kBeingChanged);
         return false;
     }
@@ -308,7 +310,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     }
     document.Settle(std::move(bytes));
     Written();
-    NoteSections();
+    if (!listed) NoteSections();
     diskExists = true;
     status = ini_platform::StatusOf(file);
     return true;
