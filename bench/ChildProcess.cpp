@@ -1,7 +1,6 @@
 #include "bench/ChildProcess.h"
 
 #include <stdexcept>
-#include <time.h>
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -49,9 +48,3 @@ std::string RunChild(const std::string& program, const std::vector<std::string>&
 }
 
 #endif
-
-double MonotonicSeconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}

@@ -6,6 +6,3 @@
 // waits for it and returns what it printed; throws when it fails.
 std::string RunChild(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingFolder = {});
-
-// Seconds on the monotonic clock that every process of the machine shares.
-double MonotonicSeconds();

@@ -5,7 +5,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
+
+#include "bench/Timing.h"
+
+// With ORVEK_BENCH_STEPS set, tells on stderr when a step of the start-up ended.
+inline void StartupStep(const char* name) {
+    if (std::getenv("ORVEK_BENCH_STEPS") != nullptr) std::fprintf(stderr, "%s %.6f\n", name, MonotonicSeconds());
+}
 
 // Ends a start-up measurement: once `window` has painted for the first time, prints
 // the monotonic clock (seconds) and the window's size, then quits. The time is
@@ -20,10 +27,7 @@ protected:
             static_cast<QWidget*>(watched)->window() == window_) {
             painted_ = true;
             QTimer::singleShot(0, this, [this] {
-                struct timespec now {};
-                ::clock_gettime(CLOCK_MONOTONIC, &now);
-                std::printf("%.6f %d %d\n", static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9,
-                            window_->width(), window_->height());
+                std::printf("%.6f %d %d\n", MonotonicSeconds(), window_->width(), window_->height());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

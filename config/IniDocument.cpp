@@ -63,16 +63,28 @@ bool IsLineOf(std::string_view key, std::string_view line) {
 }
 
 // The key's first line in the section's text; the header, which is the first line
-// of every section but the first, is no key.
+// of every section but the first, is no key. A key's line starts, after blanks,
+// with the key's first byte in either case ('=' for the empty key): only those
+// bytes are looked at, each kind found afresh only once passed.
 std::optional<Line> KeyLine(std::string_view text, bool hasHeader, std::string_view key) {
-    std::size_t at = hasHeader ? LineAt(text, 0).Next() : 0;
-    while (at < text.size()) {
-        const Line line = LineAt(text, at);
-        const std::string_view lineText = TextOf(text, line);
-        if (!IsBlankLine(lineText) && IsLineOf(key, lineText)) return line;
-        at = line.Next();
+    const char first = key.empty() ? '=' : key.front();
+    const char partner = static_cast<char>(cp1251::CasePartner(static_cast<unsigned char>(first)));
+    const std::size_t start = hasHeader ? LineAt(text, 0).Next() : 0;
+    std::size_t nextFirst = NextOf(text, first, start);
+    std::size_t nextPartner = partner == first ? text.size() : NextOf(text, partner, start);
+    for (;;) {
+        const std::size_t at = std::min(nextFirst, nextPartner);
+        if (at == text.size()) return std::nullopt;
+        if (const std::optional<std::size_t> lineStart = StartWhenFirst(text, at)) {
+            const Line line = LineAt(text, *lineStart);
+            if (IsLineOf(key, TextOf(text, line))) return line;
+        }
+        if (at == nextFirst) {
+            nextFirst = NextOf(text, first, at + 1);
+        } else {
+            nextPartner = NextOf(text, partner, at + 1);
+        }
     }
-    return std::nullopt;
 }
 
 // FNV-1a of the folded bytes, so that names that differ only in case hash alike.
