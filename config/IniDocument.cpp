@@ -51,6 +51,11 @@ std::string_view TextOf(std::string_view text, const Line& line) { return text.s
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
 
+bool IsHeader(std::string_view line) {
+    const std::string_view text = Trim(line);
+    return text.starts_with('[') && text.find(']') != std::string_view::npos;
+}
+
 // Whether the line's key, as SplitEntry reads it, is `key` (trimmed, without '='):
 // matched in place, since most lines of a section are passed over.
 bool IsLineOf(std::string_view key, std::string_view line) {
@@ -62,22 +67,22 @@ bool IsLineOf(std::string_view key, std::string_view line) {
     return at == line.size() || line[at] == '=';
 }
 
-// The key's first line in the section's text; the header, which is the first line
-// of every section but the first, is no key. A key's line starts, after blanks,
-// with the key's first byte in either case ('=' for the empty key): only those
-// bytes are looked at, each kind found afresh only once passed.
-std::optional<Line> KeyLine(std::string_view text, bool hasHeader, std::string_view key) {
+// The first line of the key in the text (lines of one or more sections): a line
+// whose key it is, not a header. Such a line starts, after blanks, with the key's
+// first byte in either case ('=' for the empty key): only those bytes are looked
+// at, each kind found afresh only once passed.
+std::optional<Line> KeyLine(std::string_view text, std::string_view key) {
     const char first = key.empty() ? '=' : key.front();
     const char partner = static_cast<char>(cp1251::CasePartner(static_cast<unsigned char>(first)));
-    const std::size_t start = hasHeader ? LineAt(text, 0).Next() : 0;
-    std::size_t nextFirst = NextOf(text, first, start);
-    std::size_t nextPartner = partner == first ? text.size() : NextOf(text, partner, start);
+    std::size_t nextFirst = NextOf(text, first, 0);
+    std::size_t nextPartner = partner == first ? text.size() : NextOf(text, partner, 0);
     for (;;) {
         const std::size_t at = std::min(nextFirst, nextPartner);
         if (at == text.size()) return std::nullopt;
         if (const std::optional<std::size_t> lineStart = StartWhenFirst(text, at)) {
             const Line line = LineAt(text, *lineStart);
-            if (IsLineOf(key, TextOf(text, line))) return line;
+            const std::string_view lineText = TextOf(text, line);
+            if (!IsHeader(lineText) && IsLineOf(key, lineText)) return line;
         }
         if (at == nextFirst) {
             nextFirst = NextOf(text, first, at + 1);
@@ -145,10 +150,9 @@ void IniDocument::AddSection(std::size_t begin, std::string_view header, std::st
     Index(sections_.size() - 1);
 }
 
-std::string_view IniDocument::UneditedText(std::size_t section) const {
-    const std::size_t begin = sections_[section].begin;
-    const std::size_t end = section + 1 < sections_.size() ? sections_[section + 1].begin : bytes_.size();
-    return std::string_view(bytes_).substr(begin, end - begin);
+std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
+    const std::size_t begin = sections_[first].begin;
+    return std::string_view(bytes_).substr(begin, (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin);
 }
 
 std::string_view IniDocument::Text(std::size_t section) const {
@@ -182,7 +186,7 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section, std:
     const std::optional<std::size_t> s = FindSection(section);
     if (!s) return std::nullopt;
     const std::string_view text = Text(*s);
-    const std::optional<Line> line = KeyLine(text, *s != 0, key);
+    const std::optional<Line> line = KeyLine(text, key);
     if (!line) return std::nullopt;
     return SplitEntry(TextOf(text, *line)).value;
 }
@@ -190,14 +194,29 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section, std:
 std::vector<IniDocument::NamedValue> IniDocument::FindInEverySection(std::string_view key) const {
     std::vector<NamedValue> found;
     if (key.find('=') != std::string_view::npos) return found;
-    for (std::size_t s = 1; s < sections_.size(); ++s) {
-        const std::string_view text = Text(s);
-        const std::optional<Line> line = KeyLine(text, true, key);
-        if (!line) continue;
+    for (std::size_t s = 1; s < sections_.size();) {
+        // A run of sections without edits is looked through as one text.
+        std::size_t end = s + 1;
+        if (!edits_.contains(s)) {
+            const auto nextEdited = edits_.upper_bound(s);
+            end = nextEdited == edits_.end() ? sections_.size() : nextEdited->first;
+        }
+        const std::string_view text = end == s + 1 ? Text(s) : UneditedRun(s, end);
+        const std::optional<Line> line = KeyLine(text, key);
+        if (!line) {
+            s = end;
+            continue;
+        }
+        // The section of the run that holds the line.
+        const std::size_t at = sections_[s].begin + line->at;
+        const auto holder = std::upper_bound(sections_.begin() + static_cast<std::ptrdiff_t>(s),
+                                             sections_.begin() + static_cast<std::ptrdiff_t>(end), at,
+                                             [](std::size_t offset, const Section& next) { return offset < next.begin; });
+        const std::size_t t = end == s + 1 ? s : static_cast<std::size_t>(holder - sections_.begin()) - 1;
         const std::optional<std::string_view> value = SplitEntry(TextOf(text, *line)).value;
-        // Asked only of the few sections that hold the key. A "[]" section finds
-        // section 0, which ReadSections does not list either.
-        if (value && FindSection(NameOf(s)) == s) found.push_back({NameOf(s), *value});
+        // A "[]" section finds section 0, which ReadSections does not list either.
+        if (value && FindSection(NameOf(t)) == t) found.push_back({NameOf(t), *value});
+        s = t + 1;
     }
     return found;
 }
@@ -210,7 +229,7 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
     }
     const std::string_view text = Text(*s);
     std::string edited;
-    if (const std::optional<Line> line = KeyLine(text, *s != 0, key)) {
+    if (const std::optional<Line> line = KeyLine(text, key)) {
         const Entry entry = SplitEntry(TextOf(text, *line));
         if (entry.value == value) return false;
         edited.append(text.substr(0, line->at)).append(entry.key).append(1, '=').append(value);

@@ -55,7 +55,9 @@ private:
     };
     // The section's lines: its header (but for section 0) and those up to the next.
     std::string_view Text(std::size_t section) const;
-    std::string_view UneditedText(std::size_t section) const;
+    std::string_view UneditedText(std::size_t section) const { return UneditedRun(section, section + 1); }
+    // The sections first .. end - 1 as read.
+    std::string_view UneditedRun(std::size_t first, std::size_t end) const;
     std::optional<std::size_t> FindSection(std::string_view name) const;
     std::string_view NameOf(std::size_t section) const { return section == 0 ? std::string_view() : SectionName(section - 1); }
     void AddSection(std::size_t begin, std::string_view header, std::string_view name);
