@@ -16,15 +16,7 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 const QString kMainCaption = QStringLiteral("Настройка Orvek Win");
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
-}
 
 // How a case brings up its window, and how the driver answers the folder dialog.
 enum class Opening { FolderDialog, RefusedFolder, AddLimit, About, Browser, DeleteQuestion, ErrorBox };
@@ -55,10 +47,10 @@ ModalDriver::Action Answer(Opening opening, const QString& notAServer) {
         // browser this opens only once its own call has returned.
         QTimer::singleShot(0, dialog, [dialog, opening, notAServer] {
             if (opening == Opening::RefusedFolder) {
-                dialog->txtPath->setText(notAServer);
-                dialog->cmdOk->click();
+                Child<QLineEdit>(*dialog, "txtPath")->setText(notAServer);
+                Child<QPushButton>(*dialog, "cmdOk")->click();
             } else if (opening == Opening::Browser) {
-                dialog->cmdBrose->click();
+                Child<QPushButton>(*dialog, "cmdBrose")->click();
             }
             dialog->close();
         });
@@ -236,7 +228,8 @@ private slots:
         QStringList seenButtons;
         QString okOfFolderDialog;
         ModalDriver driver([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) okOfFolderDialog = dialog->cmdOk->text();
+            if (auto* dialog = qobject_cast<TfrmPath*>(modal))
+                okOfFolderDialog = Child<QPushButton>(*dialog, "cmdOk")->text();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 seenCaption = box->windowTitle();
                 for (QAbstractButton* button : box->buttons()) seenButtons << button->text();

@@ -21,18 +21,9 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
-
 void WriteOneModem(ServerFolder& folder) {
     folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
     folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-}
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
 }
 
 void TypeAtEnd(QLineEdit* edit, const QString& text) {
@@ -45,12 +36,6 @@ bool FilesAre(const ServerFolder& folder, const QString& fixture) {
     return folder.Read("Modems.ini") == FixtureBytes(fixture, "Modems.ini") &&
            folder.Read("OrvekS.ini") == FixtureBytes(fixture, "OrvekS.ini");
 }
-
-// The controls the timer switches, and those it never touches.
-const char* const kSwitched[] = {"txtModem", "cmbPort",  "spnTime",     "RadioGroup1",  "GroupBox1",
-                                 "GroupBox2", "LabeledEdit4", "ComboBox4", "SpinEdit1",    "Label3",
-                                 "btnDel",   "btnPreterition", "btnSave"};
-const char* const kAlwaysOn[] = {"ListView1", "btnAdd", "btnExit"};
 
 }  // namespace
 
@@ -146,8 +131,10 @@ private slots:
         QCOMPARE(ListNames(form), QStringList());
 
         form.Timer1Timer();
-        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
-        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(!Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
+        for (const QString& name : kAlwaysOn)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
         QVERIFY(Child<QAction>(form, "actSave")->isEnabled());
         // Enter with the save button disabled saves nothing.
         const QByteArray modems = folder.Read("Modems.ini");
@@ -170,12 +157,15 @@ private slots:
 
         form.Timer1Timer();
         QVERIFY(form.Modems().Empty());
-        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
-        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(!Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
+        for (const QString& name : kAlwaysOn)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
 
         Child<QPushButton>(form, "btnAdd")->click();
         form.Timer1Timer();
-        for (const char* name : kSwitched) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
     }
 
     // По умолчанию names the entry after the count, not its position, and stores
@@ -405,8 +395,8 @@ private slots:
                 modal->close();
                 return;
             }
-            dialog->txtPath->setText(QDir::toNativeSeparators(server.path()));
-            dialog->cmdOk->click();
+            Child<QLineEdit>(*dialog, "txtPath")->setText(QDir::toNativeSeparators(server.path()));
+            Child<QPushButton>(*dialog, "cmdOk")->click();
         });
         TForm1 form;
         QVERIFY(form.Modems().Empty());

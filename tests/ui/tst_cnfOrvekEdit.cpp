@@ -14,7 +14,6 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 // What the status line keeps around its message: the frame and a few pixels each side.
 constexpr int kStatusMargins = 12;
 
@@ -44,13 +43,6 @@ void Act(QWidget* target, const QString& action) {
         edit->end(false);
     }
     Type(target, argument);
-}
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
 }
 
 }  // namespace

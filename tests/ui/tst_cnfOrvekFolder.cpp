@@ -109,8 +109,8 @@ private slots:
         WriteRaw(good.filePath(kChannelFileName), ServerText(kChannels));
         ModalDriver driver([&good](QWidget* modal) {
             if (auto* dialog = qobject_cast<TfrmPath*>(modal)) {
-                dialog->txtPath->setText(good.path());
-                dialog->cmdOk->click();
+                Child<QLineEdit>(*dialog, "txtPath")->setText(good.path());
+                Child<QPushButton>(*dialog, "cmdOk")->click();
                 return;
             }
             ModalDriver::Accept(modal);

@@ -31,6 +31,7 @@
 #include <unistd.h>
 #endif
 
+#include "NamedChild.h"
 #include "config/Cp1251.h"
 #include "config/ModemEntry.h"
 #include "port/Port.h"
@@ -231,12 +232,30 @@ inline bool ShowActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-template <class T>
-T* Child(const QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw std::runtime_error(std::string("no child ") + name);
-    return found;
+// Ports as the tests' machine has them: Com1 free, Com2 busy, Com3 free.
+inline const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
+
+// The window shown on a copy of the fixture folder "three".
+inline std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
+    folder.CopyFixture(QStringLiteral("three"));
+    auto form = std::make_unique<TForm1>();
+    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
+    return form;
 }
+
+// Everything of the editing form, the labels and the group captions included, and
+// the three commands that need an entry: what the enabling timer switches off
+// while no entry is selected.
+inline const QStringList kNeedAnEntry = {
+    "txtModemLabel", "txtModem", "Label3", "cmbPort", "Label1", "cmbSpede", "txtInicelLabel", "txtInicel",
+    "LabeledEdit3Label", "LabeledEdit3", "txtCmdHangUpLabel", "txtCmdHangUp", "LabeledEdit9Label", "LabeledEdit9",
+    "LabeledEdit10Label", "LabeledEdit10", "Label8", "spnTime", "chbFix", "LabeledEdit8Label", "LabeledEdit8",
+    "CheckBox2", "RadioGroup1", "RadioGroup1Hardware", "RadioGroup1Software", "GroupBox1", "LabeledEdit4Label",
+    "LabeledEdit4", "LabeledEdit5Label", "LabeledEdit5", "GroupBox2", "Label5", "ComboBox4", "Label4", "ComboBox3",
+    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave"};
+
+// Named so that a control that is never switched off is seen to stay on.
+inline const QStringList kAlwaysOn = {"Label2", "ListView1", "btnAdd", "btnExit", "Panel1", "Bevel1", "Bevel2"};
 
 inline QString Field(const TForm1& form, int pos, int field) {
     return QString::fromStdString(form.Modems().Field(pos, field));

@@ -19,9 +19,6 @@ using namespace harness;
 
 namespace {
 
-// Ports as the tests' machine has them: Com1 free, Com2 busy, Com3 free.
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
-
 // A first entry with every default, then the entry under test, which carries one
 // key of the row; the channel sections bind both whatever their ports are.
 void WriteProbeFolder(ServerFolder& folder, const QString& key, const QString& value) {
