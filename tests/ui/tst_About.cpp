@@ -195,8 +195,7 @@ void TestAbout::everyLabelShowsItsWholeText() {
             QVERIFY2(other == label || !other->geometry().intersects(label->geometry()),
                      name + " overlaps " + other->objectName().toUtf8());
     }
-    QVERIFY(!Child<QLabel>(about, "Image1")->geometry().intersects(
-        Child<QLabel>(about, "Label4")->geometry()));
+    QVERIFY(!Child<QLabel>(about, "Image1")->geometry().intersects(Child<QLabel>(about, "Label4")->geometry()));
 }
 
 void TestAbout::linksOpenThroughTheDesktop() {

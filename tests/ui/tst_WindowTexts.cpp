@@ -99,7 +99,7 @@ private slots:
         QFETCH(Opening, opening);
         QFETCH(QStringList, captions);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QCOMPARE(form->windowHandle()->title(), kMainCaption);
         QTemporaryDir notAServer;
@@ -129,7 +129,7 @@ private slots:
         QFETCH(Opening, opening);
         QFETCH(QString, text);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         Child<QLineEdit>(*form, "txtModem")->setText(QStringLiteral("<i>Курсив</i> &amp; <b>жирный</b>"));
         QTemporaryDir notAServer;
@@ -155,7 +155,7 @@ private slots:
     // second window asks about a folder the first one holds.
     void theHeldFolderQuestionShowsTheFolderAsWritten() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
 #ifdef _WIN32
         QSKIP("Windows file names cannot hold < and >");
 #endif
@@ -220,7 +220,7 @@ private slots:
             QSKIP("no Russian translation of Qt on this system");
         }
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QTemporaryDir notAServer;
         ModalDriver::Action answer = Answer(opening, notAServer.path());

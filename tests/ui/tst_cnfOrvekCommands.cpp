@@ -21,7 +21,7 @@ using namespace harness;
 
 namespace {
 
-void WriteOneModem(ServerFolder& folder) {
+void WriteOneModem(ScratchFolder& folder) {
     folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
     folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
 }
@@ -32,7 +32,7 @@ void TypeAtEnd(QLineEdit* edit, const QString& text) {
     Type(edit, text);
 }
 
-bool FilesAre(const ServerFolder& folder, const QString& fixture) {
+bool FilesAre(const ScratchFolder& folder, const QString& fixture) {
     return folder.Read("Modems.ini") == FixtureBytes(fixture, "Modems.ini") &&
            folder.Read("OrvekS.ini") == FixtureBytes(fixture, "OrvekS.ini");
 }
@@ -46,7 +46,7 @@ private slots:
 
     void addCreatesDefaultEntriesUpToThePortLimit() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, removed);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         const std::vector<ModemEntry> before = Entries(*form);
@@ -121,7 +121,7 @@ private slots:
 
     void deletingTheLastEntryLeavesOnlyListAddAndExitEnabled() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -146,7 +146,7 @@ private slots:
 
     void timerEnablesTheFormOnlyWithEntries() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
         folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
         TForm1 form;
@@ -172,7 +172,7 @@ private slots:
     // everything the form then shows, the drop-downs included.
     void defaultsUseTheCountAsOrdinal() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 0);
         std::vector<ModemEntry> expected = Entries(*form);
@@ -187,7 +187,7 @@ private slots:
 
     void defaultsWithoutAPortItemKeepThePort() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         Child<QPushButton>(*form, "btnPreterition")->click();
@@ -212,7 +212,7 @@ private slots:
     void enterSavesFromAnyControlButAButton() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
@@ -230,7 +230,7 @@ private slots:
 
     void theSaveButtonSavesToo() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
@@ -245,7 +245,7 @@ private slots:
 
     void enterOnAButtonPressesThatButton() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* add = Child<QPushButton>(*form, "btnAdd");
         add->setFocus();
@@ -265,7 +265,7 @@ private slots:
     void ctrlXExitsWithoutCutting() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
         if (auto* spin = qobject_cast<SpinEdit*>(target)) target = spin->Edit();
@@ -296,7 +296,7 @@ private slots:
     void aRefusedSaveIsShownAndKeepsTheEdits() {
         QFETCH(bool, readOnly);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("7"));
@@ -348,7 +348,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, expected);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QWidget* widget = Child<QWidget>(*form, target.section('/', 0, 0).toLatin1().constData());
         if (target.endsWith(QLatin1String("/up"))) widget = qobject_cast<SpinEdit*>(widget)->UpButton();
@@ -363,7 +363,7 @@ private slots:
 
     void menuItemsShowTheirHintsOrTheFolder() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* bar = Child<QMenuBar>(*form, "MainMenu1");
         auto* menu = Child<QMenu>(*form, "mnuFile");
@@ -388,7 +388,7 @@ private slots:
         QTemporaryDir server;
         QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/Modems.ini", server.filePath("Modems.ini")));
         QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/OrvekS.ini", server.filePath("OrvekS.ini")));
-        ServerFolder empty;  // the start folder, without the files
+        ScratchFolder empty;  // the start folder, without the files
         ModalDriver driver([&](QWidget* modal) {
             auto* dialog = qobject_cast<TfrmPath*>(modal);
             if (!dialog || !accept) {
@@ -419,7 +419,7 @@ private slots:
 
     void theAboutBoxIsMadeAnewForEveryShowing() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QStringList shownClasses;
         ModalDriver driver([&](QWidget* modal) {

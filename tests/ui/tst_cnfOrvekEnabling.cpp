@@ -10,18 +10,18 @@ namespace {
 
 enum class State { NoFolder, EmptyList, FirstEntry, ThirdEntry, OnlyEntryDeleted, AddedToEmptyList, Reset };
 
-void WriteUnbound(ServerFolder& folder) {
+void WriteUnbound(ScratchFolder& folder) {
     folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
     folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
 }
 
-void WriteOne(ServerFolder& folder) {
+void WriteOne(ScratchFolder& folder) {
     folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
     folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
 }
 
 // Brings a shown window into the state; false when it could not be shown.
-bool Arrange(State state, ServerFolder& folder, std::unique_ptr<TForm1>& form) {
+bool Arrange(State state, ScratchFolder& folder, std::unique_ptr<TForm1>& form) {
     switch (state) {
         case State::NoFolder: form = std::make_unique<TForm1>(); return true;
         case State::EmptyList:
@@ -84,7 +84,7 @@ private slots:
         QFETCH(State, state);
         QFETCH(bool, entries);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         std::unique_ptr<TForm1> form;
         QVERIFY(Arrange(state, folder, form));
         QCOMPARE(form->Modems().Empty(), !entries);

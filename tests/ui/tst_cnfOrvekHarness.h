@@ -132,15 +132,15 @@ inline QByteArray ReadBytes(const QString& file) {
 
 // A scratch server folder that is the current directory while it lives, so the
 // window takes it at start-up without asking.
-class ServerFolder {
+class ScratchFolder {
 public:
-    ServerFolder() : previous_(QDir::currentPath()) {
+    ScratchFolder() : previous_(QDir::currentPath()) {
         if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
         QDir::setCurrent(dir_.path());
     }
-    ~ServerFolder() { QDir::setCurrent(previous_); }
-    ServerFolder(const ServerFolder&) = delete;
-    ServerFolder& operator=(const ServerFolder&) = delete;
+    ~ScratchFolder() { QDir::setCurrent(previous_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     QString path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
@@ -236,7 +236,7 @@ inline bool ShowActive(QWidget* window) {
 inline const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 
 // The window shown on a copy of the fixture folder "three".
-inline std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
+inline std::unique_ptr<TForm1> OpenThree(ScratchFolder& folder) {
     folder.CopyFixture(QStringLiteral("three"));
     auto form = std::make_unique<TForm1>();
     if (!ShowActive(form.get())) throw std::runtime_error("window not shown");

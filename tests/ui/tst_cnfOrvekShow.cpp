@@ -21,7 +21,7 @@ namespace {
 
 // A first entry with every default, then the entry under test, which carries one
 // key of the row; the channel sections bind both whatever their ports are.
-void WriteProbeFolder(ServerFolder& folder, const QString& key, const QString& value) {
+void WriteProbeFolder(ScratchFolder& folder, const QString& key, const QString& value) {
     // The probe's channel section names its line settings, so that a form still
     // showing the first entry's would be seen; the row's key replaces its own.
     QStringList channel = {"Mode=Client", "RingCount=7", "CheckLineTime=9", "Line=Dialup"};
@@ -69,7 +69,7 @@ private slots:
 
     void loadShowsBoundEntriesFirstSelected() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -83,7 +83,7 @@ private slots:
 
     void startFolderIsTakenAbsoluteWithoutAsking() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -111,7 +111,7 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(int, limit);
         FakePorts ports(machine);
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         auto* box = Child<QComboBox>(form, "cmbPort");
         QStringList shown;
@@ -137,7 +137,7 @@ private slots:
         comm.close();
         QVERIFY(QFile::link(QString::fromStdString(ComDevicePath(2).string()), holder + QStringLiteral("/fd/7")));
         SetProcRootForTesting(proc.path().toStdString());
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -168,7 +168,7 @@ private slots:
 
     void showsEveryFieldOfTheSelectedEntry() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -198,7 +198,7 @@ private slots:
     void longTextsAreShownFromTheirStart() {
         QFETCH(QString, how);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         const QString tail = QString(60, QLatin1Char('9'));
         QString modems;
         int port = 0;
@@ -281,7 +281,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, field);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteProbeFolder(folder, key, value);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -302,7 +302,7 @@ private slots:
     void flowControlThatIsNoIntegerIsReportedAndTheRestShown() {
         QFETCH(QString, value);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteProbeFolder(folder, QStringLiteral("HwFlowCtrl"), value);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -325,7 +325,7 @@ private slots:
 
     void movingTheSelectionWritesIntoNoEntry() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -346,7 +346,7 @@ private slots:
 
     void keysMoveTheSelectionToo() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -368,7 +368,7 @@ private slots:
     void selectionCannotBeTakenAwayFromAllEntries() {
         QFETCH(bool, control);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
