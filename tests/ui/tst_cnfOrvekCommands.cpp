@@ -21,17 +21,6 @@ using namespace harness;
 
 namespace {
 
-void WriteOneModem(ScratchFolder& folder) {
-    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-}
-
-void TypeAtEnd(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->end(false);
-    Type(edit, text);
-}
-
 bool FilesAre(const ScratchFolder& folder, const QString& fixture) {
     return folder.Read("Modems.ini") == FixtureBytes(fixture, "Modems.ini") &&
            folder.Read("OrvekS.ini") == FixtureBytes(fixture, "OrvekS.ini");
@@ -147,8 +136,7 @@ private slots:
     void timerEnablesTheFormOnlyWithEntries() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
-        folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+        WriteUnboundModem(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
         auto* timer = Child<QTimer>(form, "Timer1");

@@ -10,23 +10,13 @@ namespace {
 
 enum class State { NoFolder, EmptyList, FirstEntry, ThirdEntry, OnlyEntryDeleted, AddedToEmptyList, Reset };
 
-void WriteUnbound(ScratchFolder& folder) {
-    folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
-}
-
-void WriteOne(ScratchFolder& folder) {
-    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-}
-
 // Brings a shown window into the state; false when it could not be shown.
 bool Arrange(State state, ScratchFolder& folder, std::unique_ptr<TForm1>& form) {
     switch (state) {
         case State::NoFolder: form = std::make_unique<TForm1>(); return true;
         case State::EmptyList:
-        case State::AddedToEmptyList: WriteUnbound(folder); break;
-        case State::OnlyEntryDeleted: WriteOne(folder); break;
+        case State::AddedToEmptyList: WriteUnboundModem(folder); break;
+        case State::OnlyEntryDeleted: WriteOneModem(folder); break;
         case State::FirstEntry:
         case State::ThirdEntry:
         case State::Reset: folder.CopyFixture(QStringLiteral("three")); break;

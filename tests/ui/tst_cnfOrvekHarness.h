@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -165,6 +166,18 @@ private:
     QTemporaryDir dir_;
 };
 
+// One modem, bound by the channel of its port.
+inline void WriteOneModem(ScratchFolder& folder) {
+    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
+    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
+}
+
+// A modem that no channel names, so the list stays empty.
+inline void WriteUnboundModem(ScratchFolder& folder) {
+    folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
+    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+}
+
 inline QByteArray FixtureBytes(const QString& fixture, const QString& name) {
     return ReadBytes(QStringLiteral(ORVEK_UI_FIXTURES "/") + fixture + QLatin1Char('/') + name);
 }
@@ -296,6 +309,19 @@ inline void Type(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Press, widget, key, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, key, character, Qt::NoModifier);
     }
+}
+
+inline void TypeAtEnd(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->end(false);
+    Type(edit, text);
+}
+
+inline void ReplaceText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    Type(edit, text);
 }
 
 inline QString StatusText(const TForm1& form) { return form.statusBar()->currentMessage(); }

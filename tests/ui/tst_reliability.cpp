@@ -37,19 +37,6 @@ void WriteSmallServer(const ScratchFolder& folder) {
     small_server::WriteTo(std::filesystem::path(folder.path().toStdU16String()));
 }
 
-void TypeAtEnd(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->end(false);
-    Type(edit, text);
-}
-
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
 void EraseLast(QLineEdit* edit) {
     edit->setFocus();
     edit->end(false);
