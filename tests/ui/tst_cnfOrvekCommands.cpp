@@ -47,7 +47,7 @@ private slots:
         QCOMPARE(form.Modems().Count(), 2);
         QCOMPARE(form.Modems().At(1), NewModemEntry(2, {1, 2, 3}));
         QCOMPARE(form.Modems().SelectedIndex(), 1);
-        QCOMPARE(ListSelectedRow(form), 1);
+        QCOMPARE(RowSelectedInList(form), 1);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Modem 2"));
         // Shown like any entry: its port 2 is busy, and no item reads exactly Com2.
         QCOMPARE(Child<QComboBox>(form, "cmbPort")->currentIndex(), -1);
@@ -212,7 +212,7 @@ private slots:
 
         QVERIFY(FilesAre(folder, "three-saved"));
         QCOMPARE(form->Modems().SelectedIndex(), 0);
-        QCOMPARE(ListSelectedRow(*form), 0);
+        QCOMPARE(RowSelectedInList(*form), 0);
         QCOMPARE(Child<QLineEdit>(*form, "txtModem")->text(), QStringLiteral("Модем бухгалтерии"));
     }
 

@@ -287,7 +287,7 @@ inline void ClickRow(const TForm1& form, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-inline int ListSelectedRow(const TForm1& form) {
+inline int RowSelectedInList(const TForm1& form) {
     auto* list = Child<QTreeWidget>(form, "ListView1");
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.size() == 1 ? list->indexOfTopLevelItem(selected.front()) : -1;

@@ -76,7 +76,7 @@ private slots:
 
         QCOMPARE(ListNames(form), (QStringList{"Модем бухгалтерии", "Модем склада", "Выделенная линия"}));
         QCOMPARE(form.Modems().SelectedIndex(), 0);
-        QCOMPARE(ListSelectedRow(form), 0);
+        QCOMPARE(RowSelectedInList(form), 0);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Модем бухгалтерии"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Настройка Orvek Win"));
     }
@@ -379,7 +379,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier, where);
 
         QCOMPARE(form.Modems().SelectedIndex(), 1);
-        QCOMPARE(ListSelectedRow(form), 1);
+        QCOMPARE(RowSelectedInList(form), 1);
         form.Timer1Timer();
         QVERIFY(Child<QLineEdit>(form, "txtModem")->isEnabled());
         auto* edit = Child<QLineEdit>(form, "txtInicel");
