@@ -16,7 +16,7 @@ std::string RunChild(const std::string&, const std::vector<std::string>&, const 
 #else
 
 std::string RunChild(const std::string& program, const std::vector<std::string>& arguments,
-                  const std::string& workingFolder) {
+                     const std::string& workingFolder) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     std::vector<char*> argv;

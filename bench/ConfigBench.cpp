@@ -6,8 +6,8 @@
 // the figures; the last two lines sum them up.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,8 @@
 
 #include "bench/BigFolder.h"
 #include "bench/IniGoals.h"
-#include "bench/StartupGoal.h"
 #include "bench/PlainFiles.h"
+#include "bench/StartupGoal.h"
 #include "bench/Timing.h"
 #include "config/ModemConfig.h"
 
@@ -76,7 +76,8 @@ std::vector<LoadTimes> MeasureLoads(const std::vector<std::unique_ptr<BigFolder>
             const fs::path modems = ModemFilePath(folders[i]->Path()), channels = ChannelFilePath(folders[i]->Path());
             floors[i].push_back(
                 ElapsedMs([&] { g_sink = g_sink + ReadAndSplitLines(modems) + ReadAndSplitLines(channels); }));
-            loads[i].push_back(ElapsedMs([&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folders[i]->Path()).Count()); }));
+            loads[i].push_back(
+                ElapsedMs([&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folders[i]->Path()).Count()); }));
             getlines[i].push_back(
                 ElapsedMs([&] { g_sink = g_sink + ReadLinesAsStrings(modems) + ReadLinesAsStrings(channels); }));
         }
@@ -158,12 +159,13 @@ void ReportGoals(const std::string& self) {
     const fs::path benchFolder = fs::path(self).parent_path();
     const StartupRatio startup = MeasureStartup(benchFolder.string(), kStartupRounds);
     if (startup.median > 0) {
-        std::printf("start-up to first paint %.1f ms, bare window %.1f ms: %.2fx (minimums %.2fx)\n",
-                    startup.programMs, startup.floorMs, startup.median, startup.minimum);
+        std::printf("start-up to first paint %.1f ms, bare window %.1f ms: %.2fx (minimums %.2fx)\n", startup.programMs,
+                    startup.floorMs, startup.median, startup.minimum);
     }
-    std::printf("goals: load=%.2f (<=2.5) perEntrySave=%.2f (<=1.5) oneFlush=%.2f (<=2) rssLoad=%.2f (<=2) "
-                "rssSave=%.2f (<=3) startup=%.2f (<=1.2)\n",
-                load, perEntry, oneFlush, memory.load, memory.save, startup.median);
+    std::printf(
+        "goals: load=%.2f (<=2.5) perEntrySave=%.2f (<=1.5) oneFlush=%.2f (<=2) rssLoad=%.2f (<=2) "
+        "rssSave=%.2f (<=3) startup=%.2f (<=1.2)\n",
+        load, perEntry, oneFlush, memory.load, memory.save, startup.median);
 }
 
 int Run(const std::string& self) {
@@ -203,8 +205,7 @@ int Run(const std::string& self) {
     const BigFolder huge(kBoundModems, kUnboundModems, kHugeOtherSections);
     const auto [hugeSaveMs, hugeRewritesMs] = MeasureSave(huge.Path(), kHugeSaveRepetitions);
     std::printf("OrvekS.ini %.1f MB: %d plain atomic rewrites %.0f ms, save of %d entries %.0f ms\n",
-                KB(ChannelFilePath(huge.Path())) / 1024.0, 2 * kBoundModems, hugeRewritesMs, kBoundModems,
-                hugeSaveMs);
+                KB(ChannelFilePath(huge.Path())) / 1024.0, 2 * kBoundModems, hugeRewritesMs, kBoundModems, hugeSaveMs);
 
 #ifdef ORVEK_HAVE_PROBE_BENCH
     std::printf("probe32=%.3fms\n", MedianProbe32Ms());

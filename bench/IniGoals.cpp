@@ -29,7 +29,9 @@ void Load(const fs::path& file, const std::vector<std::string>& targets) {
 }
 
 // A value of the same length every round, so that the file keeps its size.
-std::string RoundValue(int round, std::size_t target) { return std::to_string(round % 10) + std::to_string(target % 10); }
+std::string RoundValue(int round, std::size_t target) {
+    return std::to_string(round % 10) + std::to_string(target % 10);
+}
 
 void SaveEachEntry(const fs::path& file, const std::vector<std::string>& targets, int round) {
     IniFile ini(file);

@@ -18,8 +18,8 @@ std::string ModemSection(int n) {
 }
 
 std::string ChannelSection(int n) {
-    return "[Channels\\Com" + std::to_string(n) + "]\r\nPort=" + std::to_string(n) + "\r\nBaud=" +
-           kModemWord1251 + " " + std::to_string(n) +
+    return "[Channels\\Com" + std::to_string(n) + "]\r\nPort=" + std::to_string(n) + "\r\nBaud=" + kModemWord1251 +
+           " " + std::to_string(n) +
            "\r\nCmdInit=Dialup\r\nCmdHangUp=Server\r\nConnectTime=0\r\nLockDTE=dial.scr\r\nCheckDCD=0\r\n"
            "RingCount=1\r\n\r\n";
 }

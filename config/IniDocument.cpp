@@ -145,14 +145,15 @@ void IniDocument::Reindex(std::size_t sections) {
 }
 
 void IniDocument::AddSection(std::size_t begin, std::string_view header, std::string_view name) {
-    sections_.push_back({begin, static_cast<std::uint32_t>(name.data() - header.data()),
-                         static_cast<std::uint32_t>(name.size())});
+    sections_.push_back(
+        {begin, static_cast<std::uint32_t>(name.data() - header.data()), static_cast<std::uint32_t>(name.size())});
     Index(sections_.size() - 1);
 }
 
 std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
     const std::size_t begin = sections_[first].begin;
-    return std::string_view(bytes_).substr(begin, (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin);
+    return std::string_view(bytes_).substr(begin,
+                                           (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin);
 }
 
 std::string_view IniDocument::Text(std::size_t section) const {
@@ -209,9 +210,9 @@ std::vector<IniDocument::NamedValue> IniDocument::FindInEverySection(std::string
         }
         // The section of the run that holds the line.
         const std::size_t at = sections_[s].begin + line->at;
-        const auto holder = std::upper_bound(sections_.begin() + static_cast<std::ptrdiff_t>(s),
-                                             sections_.begin() + static_cast<std::ptrdiff_t>(end), at,
-                                             [](std::size_t offset, const Section& next) { return offset < next.begin; });
+        const auto holder = std::upper_bound(
+            sections_.begin() + static_cast<std::ptrdiff_t>(s), sections_.begin() + static_cast<std::ptrdiff_t>(end),
+            at, [](std::size_t offset, const Section& next) { return offset < next.begin; });
         const std::size_t t = end == s + 1 ? s : static_cast<std::size_t>(holder - sections_.begin()) - 1;
         const std::optional<std::string_view> value = SplitEntry(TextOf(text, *line)).value;
         // A "[]" section finds section 0, which ReadSections does not list either.

@@ -59,7 +59,9 @@ private:
     // The sections first .. end - 1 as read.
     std::string_view UneditedRun(std::size_t first, std::size_t end) const;
     std::optional<std::size_t> FindSection(std::string_view name) const;
-    std::string_view NameOf(std::size_t section) const { return section == 0 ? std::string_view() : SectionName(section - 1); }
+    std::string_view NameOf(std::size_t section) const {
+        return section == 0 ? std::string_view() : SectionName(section - 1);
+    }
     void AddSection(std::size_t begin, std::string_view header, std::string_view name);
     void AppendSection(std::string_view name, std::string_view key, std::string_view value);
 
