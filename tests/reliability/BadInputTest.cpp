@@ -209,14 +209,14 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
     WriteBytes(folder / kChannelFileName, files.channels);
 
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Name(0), "Modem A");
     EXPECT_EQ(list.Field(0, fCmdInit), "AT&F^M");
     EXPECT_EQ(list.Field(0, fRingCount), files.loadedRingCount);
     list.SetField(0, fCmdInit, "ATZ^M");
     list.SetField(0, fRingCount, "3");
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
 
     // Compared whole, not line by line: a moved or doubled byte anywhere shows.
     const std::string modemsAfter = Applied(files.modems, files.modemEdits);
@@ -225,7 +225,7 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter) << "OrvekS.ini differs";
 
     // A second save with nothing changed changes nothing.
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter);
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
@@ -243,25 +243,25 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
     WriteBytes(folder / kModemFileName, files.modems);
     WriteBytes(folder / kChannelFileName, files.channels);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Field(0, fLine), std::string("Dial\0up", 7));
     list.SetField(0, fCmdInit, "ATZ^M");
 
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     const std::string modemsAfter = Applied(files.modems, kModemEdit);
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
-    EXPECT_EQ(SaveMessage(list, folder.Path()),
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
               RefusalFacts(0, fLine, RefusalReason::LineBreak));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     list.SetField(0, fLine, "Dialup");
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
                                  "RingCount=1\r\nCheckLineTime=0\r\n");
 }
@@ -285,12 +285,12 @@ TEST_P(UntouchedValue, LoadsAndStaysByteForByte) {
     WriteBytes(folder / kModemFileName, files.modems);
     WriteBytes(folder / kChannelFileName, files.channels);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Field(0, fCmdDialPrefix), GetParam().loaded);
     list.SetField(0, fCmdInit, "ATZ^M");
 
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), "");
     EXPECT_EQ(ReadBytes(folder / kModemFileName), Applied(files.modems, kModemEdit));
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 }
