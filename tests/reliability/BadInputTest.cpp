@@ -266,6 +266,29 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
                                  "RingCount=1\r\nCheckLineTime=0\r\n");
 }
 
+// Two entries on one port: the first one's save rewrites the channel's Line, so the
+// second's NUL value, which the file reads so now, would have to be written after
+// all. The check runs the save's writes in order, so it is refused before any is.
+TEST(BadInputValue, NulValueAnEarlierEntryWritesOverIsRefusedBeforeAnyWrite) {
+    ScratchFolder folder;
+    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
+    WriteBytes(folder / kModemFileName, files.modems);
+    WriteBytes(folder / kChannelFileName, files.channels);
+    ModemList loaded;
+    FolderSnapshot seen = LoadModems(loaded, folder.Path());
+    ASSERT_EQ(loaded.Count(), 1);
+    ModemEntry first = loaded.At(0);
+    first.name = "Modem B";
+    first[fLine] = "Dialup";
+    ModemList list;
+    list.Append(first);
+    list.Append(loaded.At(0));
+
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), RefusalFacts(1, fLine, RefusalReason::LineBreak));
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), files.modems);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
+}
+
 // A value the file reads as it is now is never refused, however it is spelled there:
 // a save with an edit elsewhere leaves its line byte for byte.
 struct UntouchedCase {

@@ -218,4 +218,31 @@ INSTANTIATE_TEST_SUITE_P(
                                 small_server::ServerBytes("[Запасной]\nPort=4\n"), "Запасной"}),
     [](const testing::TestParamInfo<RemovedCase>& info) { return std::string(info.param.label); });
 
+// What a save wrote is what the next one holds the files to: a channel the save
+// added and another program then removed is refused as removed. Only a snapshot
+// that never saw it (here an empty one, which takes the files as they are) writes
+// the channel again.
+TEST(RemovedSection, AddedByTheLastSaveIsHeldToByTheNext) {
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    const fs::path channels = folder / kChannelFileName;
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+    list.SetField(0, fPort, "5");
+    ASSERT_EQ(SaveMessage(list, folder.Path(), seen), "");
+    const std::string saved = ReadBytes(channels).value();
+    ASSERT_NE(saved.find("[Channels\\Com5]"), std::string::npos);
+    InAnotherProcess([&] { WriteBytes(channels, small_server::ChannelsAfter()); });
+    list.SetField(0, fRingCount, "7");
+
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
+              UnableToWrite(channels) + ": another program has removed the section \"Channels\\Com5\" from it since it "
+                                        "was read");
+    EXPECT_EQ(ReadBytes(channels), small_server::ChannelsAfter());
+
+    FolderSnapshot none;
+    EXPECT_EQ(SaveMessage(list, folder.Path(), none), "");
+    EXPECT_NE(ReadBytes(channels).value().find("[Channels\\Com5]"), std::string::npos);
+}
+
 }  // namespace
