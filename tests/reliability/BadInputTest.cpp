@@ -234,14 +234,20 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
+// The plain files, the channel's Line holding a NUL, written into the folder.
+Files WriteWithNulInLine(const ScratchFolder& folder) {
+    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
+    WriteBytes(folder / kModemFileName, files.modems);
+    WriteBytes(folder / kChannelFileName, files.channels);
+    return files;
+}
+
 // A value the file holds with a NUL in it is loaded as it is. Where the file reads it
 // so already the save leaves its line as it is; written anywhere else it would be
 // cut for the server, so the save refuses it, names it, and writes nothing.
 TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
     ScratchFolder folder;
-    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
-    WriteBytes(folder / kModemFileName, files.modems);
-    WriteBytes(folder / kChannelFileName, files.channels);
+    const Files files = WriteWithNulInLine(folder);
     ModemList list;
     FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
@@ -271,9 +277,7 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
 // all. The check runs the save's writes in order, so it is refused before any is.
 TEST(BadInputValue, NulValueAnEarlierEntryWritesOverIsRefusedBeforeAnyWrite) {
     ScratchFolder folder;
-    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
-    WriteBytes(folder / kModemFileName, files.modems);
-    WriteBytes(folder / kChannelFileName, files.channels);
+    const Files files = WriteWithNulInLine(folder);
     ModemList loaded;
     FolderSnapshot seen = LoadModems(loaded, folder.Path());
     ASSERT_EQ(loaded.Count(), 1);
