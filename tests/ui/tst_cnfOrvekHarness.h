@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -277,6 +278,14 @@ inline void Type(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Press, widget, key, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, key, character, Qt::NoModifier);
     }
+}
+
+// Puts `text` in place of the edit's text as a user does: select all, delete, type.
+inline void ReplaceText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    Type(edit, text);
 }
 
 inline QString StatusText(const TForm1& form) { return form.statusBar()->currentMessage(); }

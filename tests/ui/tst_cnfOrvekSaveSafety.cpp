@@ -36,13 +36,6 @@ bool SampleUnchanged(const ServerFolder& folder) {
     return folder.Read("Modems.ini") == SampleBytes("Modems.ini") && folder.Read("OrvekS.ini") == SampleBytes("OrvekS.ini");
 }
 
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
 void TypeAtEnd(QLineEdit* edit, const QString& text) {
     edit->setFocus();
     edit->end(false);

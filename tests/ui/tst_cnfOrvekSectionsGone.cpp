@@ -34,13 +34,6 @@ QString Question(const QString& file, const QString& section) {
         .arg(ShownFile(file), section);
 }
 
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
 // Presses the button of the box that bears `caption`; with none given, Esc or Enter.
 ModalDriver::Action Answer(const QString& caption) {
     return [caption](QWidget* modal) {

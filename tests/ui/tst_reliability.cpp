@@ -43,13 +43,6 @@ void TypeAtEnd(QLineEdit* edit, const QString& text) {
     Type(edit, text);
 }
 
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
 void EraseLast(QLineEdit* edit) {
     edit->setFocus();
     edit->end(false);
