@@ -11,17 +11,18 @@ constexpr std::string_view kModemKey = "Modem";
 
 // The order in which the server's files have always been written; kept so that a
 // section the save creates reads the same as before.
-constexpr int kModemFileWriteOrder[] = {
-    fPort,          fBaud,          fConnectTime,   fLockDTE,       fCheckDCD,
-    fHwFlowCtrl,    fCmdInit,       fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
-    fCmdDialPrefix, fAnswerCommand, fDialToneCheck, fCmdHangUp};
+constexpr int kModemFileWriteOrder[] = {fPort,          fBaud,          fConnectTime,   fLockDTE,       fCheckDCD,
+                                        fHwFlowCtrl,    fCmdInit,       fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
+                                        fCmdDialPrefix, fAnswerCommand, fDialToneCheck, fCmdHangUp};
 constexpr int kChannelWriteOrder[] = {kNameField, fMode, fLine, fRingCount, fCheckLineTime};
 
 std::string_view KeyOf(int field) {
     return field == kNameField ? kModemKey : kModemFieldNames[static_cast<std::size_t>(field)];
 }
 
-const std::string& ValueOf(const ModemEntry& entry, int field) { return field == kNameField ? entry.name : entry[field]; }
+const std::string& ValueOf(const ModemEntry& entry, int field) {
+    return field == kNameField ? entry.name : entry[field];
+}
 
 template <std::size_t N>
 SectionWrites Writes(const IniFile& file, std::string section, const ModemEntry& entry, const int (&order)[N]) {

@@ -15,7 +15,9 @@ std::filesystem::path FileInFolder(const std::filesystem::path& folder, const ch
     return std::filesystem::path(text) += name;
 }
 
-std::filesystem::path ModemFilePath(const std::filesystem::path& folder) { return FileInFolder(folder, kModemFileName); }
+std::filesystem::path ModemFilePath(const std::filesystem::path& folder) {
+    return FileInFolder(folder, kModemFileName);
+}
 
 std::filesystem::path ChannelFilePath(const std::filesystem::path& folder) {
     return FileInFolder(folder, kChannelFileName);

@@ -10,8 +10,6 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kTwoPorts(2, Port::Free);
-
 const QString kModems = QStringLiteral(
     "[Модем 1]\nPort=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\nCmdInit=AT&F^M\n"
     "CmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\nCmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\n"
@@ -25,12 +23,15 @@ QString Channel(int ringCount) {
 
 // The file as the window shows paths: in the folder it took at start-up, the
 // current directory.
-QString ShownFile(const QString& name) { return QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/') + name); }
+QString ShownFile(const QString& name) {
+    return QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/') + name);
+}
 
 QString Question(const QString& file, const QString& section) {
-    return QStringLiteral("Другая программа удалила из файла \"%1\" раздел [%2], который был в нём при чтении папки. "
-                          "Настройки не сохранены: модемы в окне прочитаны из файла, каким он был до этого.\n\n"
-                          "Прочитать папку заново? Несохранённые изменения будут потеряны.")
+    return QStringLiteral(
+               "Другая программа удалила из файла \"%1\" раздел [%2], который был в нём при чтении папки. "
+               "Настройки не сохранены: модемы в окне прочитаны из файла, каким он был до этого.\n\n"
+               "Прочитать папку заново? Несохранённые изменения будут потеряны.")
         .arg(ShownFile(file), section);
 }
 
@@ -73,7 +74,8 @@ private slots:
         const QString keep = QStringLiteral("Оставить изменения");
         for (const char* file : {"OrvekS.ini", "Modems.ini"}) {
             const QString name = QString::fromLatin1(file);
-            const QString section = name == QLatin1String("OrvekS.ini") ? QStringLiteral("Журнал") : QStringLiteral("Старый");
+            const QString section =
+                name == QLatin1String("OrvekS.ini") ? QStringLiteral("Журнал") : QStringLiteral("Старый");
             QTest::addRow("%s, read again", file) << name << section << reload << true;
             QTest::addRow("%s, keep", file) << name << section << keep << false;
             QTest::addRow("%s, Esc", file) << name << section << QStringLiteral("Esc") << false;
@@ -85,8 +87,8 @@ private slots:
         QFETCH(QString, section);
         QFETCH(QString, answer);
         QFETCH(bool, reloaded);
-        FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        FakePorts ports(kThreePorts);
+        ScratchFolder folder;
         folder.Write(QStringLiteral("Modems.ini"), kModems);
         folder.Write(QStringLiteral("OrvekS.ini"), kChannelsHead + kJournal + Channel(1));
         TForm1 form;
@@ -130,7 +132,7 @@ private slots:
         // Read as the files are now: the edit is gone, the other program's value shows.
         QCOMPARE(ListNames(form), QStringList{QStringLiteral("Модем 1")});
         QCOMPARE(form.Modems().SelectedIndex(), 0);
-        QCOMPARE(ListSelectedRow(form), 0);
+        QCOMPARE(RowSelectedInList(form), 0);
         QCOMPARE(Field(form, 0, fCmdInit), QStringLiteral("AT&F^M"));
         QCOMPARE(Field(form, 0, fRingCount), QStringLiteral("5"));
         QCOMPARE(Child<QLineEdit>(form, "txtInicel")->text(), QStringLiteral("AT&F^M"));
