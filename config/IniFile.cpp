@@ -62,6 +62,7 @@ bool IsUtf16(std::string_view bytes) {
 // one buffer of names, each ended by a LF, which no name can hold.
 struct SectionNames {
     std::string joined;
+    bool endedInALineBreak = false;
 };
 
 SectionNames& SeenSectionsOf(const fs::path& file) {
@@ -80,18 +81,13 @@ std::string SizeRefusal(const fs::path& file) {
     return "the file is larger than 256 MB, more than any configuration file this program reads";
 }
 
-constexpr int kFlushAttempts = 6;
-constexpr std::chrono::milliseconds kFirstPause{2};
 constexpr std::string_view kBeingChanged = "the file is being changed by another program";
 
-// Another program's write in progress may be done in a moment: `attempt` is tried
-// again after growing pauses until it succeeds; it is told which try is the last.
-void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
-    std::chrono::milliseconds pause = kFirstPause;
-    for (int n = 1; !attempt(n == kFlushAttempts); ++n) {
-        std::this_thread::sleep_for(pause);
-        pause *= 2;
-    }
+using ini_platform::RetryWithPauses;
+
+// A writer that has cut the file may be in the middle of its last line.
+bool EndsInALineBreak(std::string_view bytes) {
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
 }
 
 bool HasLineBreakOrNul(std::string_view text) {
@@ -106,6 +102,10 @@ struct IniFile::Impl {
     // The file as last read or written: its status, whether it existed.
     ini_platform::FileStatus status;
     bool diskExists = false;
+    // The file as this object last put it in place: no other program is then in the
+    // middle of writing it.
+    ini_platform::FileStatus ownWrite;
+    bool Ours() const { return ownWrite.exists && status == ownWrite; }
     // The file with the pending writes.
     IniDocument document;
     std::vector<PendingWrite> pending;
@@ -144,7 +144,13 @@ struct IniFile::Impl {
     }
     bool ListsSeenSections() const;
     bool FindsSeenSections() const;
-    bool HoldsSeenSections() const { return ListsSeenSections() || FindsSeenSections(); }
+    bool HoldsSeenSections() const {
+        return (ListsSeenSections() || FindsSeenSections()) && !CutInItsLastLine();
+    }
+    // A file that ended in a line break when it was seen, and now stops in a line.
+    bool CutInItsLastLine() const {
+        return seenSections.endedInALineBreak && !Disk().empty() && !EndsInALineBreak(Disk());
+    }
     void NoteSections();
     // One read, replay and replacement; false when the file changed meanwhile.
     bool TryFlush(bool lastAttempt);
@@ -181,7 +187,9 @@ bool IniFile::Impl::FindsSeenSections() const {
 // A read that lacks a section seen before shows a file being written, which adds to
 // nothing.
 void IniFile::Impl::NoteSections() {
-    if (ListsSeenSections() || !FindsSeenSections()) return;
+    if (!HoldsSeenSections()) return;
+    if (!Disk().empty()) seenSections.endedInALineBreak = EndsInALineBreak(Disk());
+    if (ListsSeenSections()) return;
     std::string& joined = seenSections.joined;
     joined.clear();
     for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
@@ -326,7 +334,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     }
     if (IsUtf16(Disk())) Unwritable();
     try {
-        ini_platform::ReplaceContents(file, bytes, status, Disk());
+        ownWrite = ini_platform::ReplaceContents(file, bytes, {status, Disk(), Ours()});
     } catch (const ini_platform::ChangedMeanwhile&) {
         if (lastAttempt) Unwritable(kBeingChanged);
         return false;
@@ -338,7 +346,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     Written();
     NoteSections();
     diskExists = true;
-    status = ini_platform::StatusOf(file);
+    status = ownWrite;
     return true;
 }
 
@@ -367,11 +375,12 @@ void IniFile::CheckWritable() const {
     } catch (const std::system_error&) {
         d.Unwritable();
     }
-    // A file cut short now may be whole in a moment, as the flush would find. A read
-    // of a file that has not changed since is only a look at its status.
+    // A file cut short now, or changed a moment ago, may be whole in a moment, as the
+    // flush would find. A read of a file that has not changed since is only a look at
+    // its status.
     RetryWithPauses([&d](bool lastAttempt) {
         d.Read();
-        if (d.HoldsSeenSections()) return true;
+        if (d.HoldsSeenSections() && (d.Ours() || ini_platform::HasRested(d.status))) return true;
         if (lastAttempt) d.Unwritable(kBeingChanged);
         return false;
     });

@@ -70,7 +70,10 @@ void Nap(long microseconds) { ::usleep(static_cast<useconds_t>(microseconds)); }
         if (::write(fd, text.data() + half, text.size() - half) != static_cast<ssize_t>(text.size() - half)) _exit(3);
         ::close(fd);
         control.rounds.fetch_add(1);
-        Nap(1000);
+        // A file rewritten every few milliseconds never rests long enough to be
+        // trusted, and every save against it is refused; resting between rounds,
+        // the writer leaves room for saves that must still never keep a half file.
+        Nap(20000);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "config/platform/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
@@ -104,56 +104,72 @@ void RestoreInPlace(int fd, const std::string& old) {
     ::fsync(fd);
 }
 
-// Filler that reads as nothing: blanks, after a line break when the text does not
-// end with one (blanks at the end of a key line would be trimmed anyway).
-std::string Filler(std::string_view text, std::size_t length) {
-    std::string filler(length, ' ');
-    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
-    return filler;
+// The file as it is now, through a descriptor that stays on that very file.
+FileContents LookThrough(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) Fail(errno, "fstat");
+    FileContents contents;
+    contents.status = ToStatus(st);
+    contents.bytes = ReadFrom(fd, static_cast<std::size_t>(st.st_size));
+    return contents;
 }
 
-std::size_t CommonPrefix(std::string_view a, std::string_view b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n;
+// Right before each write in place: the file holds what the last step left, or
+// another program has written it meanwhile and we write no more of ours into it.
+void ExpectHolds(int fd, std::string_view expected) {
+    FileContents now;
+    try {
+        now = LookThrough(fd);
+    } catch (const std::system_error&) {
+        throw ChangedMeanwhile("the file changed while it was written");
+    }
+    if (now.bytes != expected) throw ChangedMeanwhile("the file changed while it was written");
 }
 
-void ExpectStatus(const struct stat& st, const FileStatus& basis) {
-    if (!(ToStatus(st) == basis)) throw ChangedMeanwhile("the file changed before it was written");
+void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::size_t at) {
+    ExpectHolds(fd, expected);
+    if (!WriteAt(fd, bytes, at) || ::fsync(fd) != 0) Fail(errno, "write");
 }
 
 // Not atomic, so it is kept for a folder that refuses new files and for a file whose
-// owner, group or attributes a new file could not take; on failure it puts the old
-// bytes back. A kill cannot leave zeros: the space is claimed with filler, and a
-// shorter text is followed by filler until the file is cut to its length, so what a
-// kill leaves between the steps is the old or the new text, filler after it at
-// worst. Only the bytes from the first difference on are written.
-void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStatus& basis) {
+// owner, group or attributes a new file could not take. It starts only on a file
+// that holds the basis and has rested, writes only the range that differs, and
+// before each step checks that the file holds what the last step left, so that it
+// never writes into another program's new text. A kill cannot leave zeros: the
+// space is claimed with filler, and a shorter text is followed by filler until the
+// file is cut to its length, so what a kill leaves between the steps is the old or
+// the new text, filler after it at worst. On a failure of the system it puts the
+// old bytes back.
+FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Basis& basis) {
     Descriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) Fail(errno, "open");
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
     if (!S_ISREG(st.st_mode)) Fail(EINVAL, "open");
-    ExpectStatus(st, basis);
-    const std::string old = ReadFrom(file.Get(), static_cast<std::size_t>(st.st_size));
-    if (bytes.size() > old.size()) {
-        // Claimed first so that a full disk fails before anything is changed.
-        const std::string claim = Filler(old, bytes.size() - old.size());
-        if (!WriteAt(file.Get(), claim, old.size()) || ::fsync(file.Get()) != 0) {
-            const int error = errno;
-            [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
-            Fail(error, "write");
+    const int fd = file.Get();
+    ExpectSettled([fd] { return LookThrough(fd); }, basis);
+    const std::string old(basis.bytes);
+    std::string now = old;
+    try {
+        if (bytes.size() > old.size()) {
+            // Claimed first so that a full disk fails before anything is changed.
+            const std::string claim = Filler(old, bytes.size() - old.size());
+            WriteStep(fd, now, claim, old.size());
+            now += claim;
         }
+        const Difference d = DifferenceOf(old, bytes);
+        std::string rest(bytes.substr(d.from, d.to - d.from));
+        if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
+        WriteStep(fd, now, rest, d.from);
+        now.replace(d.from, rest.size(), rest);
+        ExpectHolds(fd, now);
+        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) Fail(errno, "write");
+    } catch (const std::system_error&) {
+        RestoreInPlace(fd, old);
+        throw;
     }
-    const std::size_t from = CommonPrefix(old, bytes);
-    std::string rest(bytes.substr(from));
-    if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
-    const bool written = WriteAt(file.Get(), rest, from) && ::fsync(file.Get()) == 0;
-    if (!written || ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
-        const int error = errno;
-        RestoreInPlace(file.Get(), old);
-        Fail(error, "write");
-    }
+    ExpectHolds(fd, bytes);
+    return LookThrough(fd).status;
 }
 
 // A file without any write permission is read-only for us, as for the server on
@@ -162,8 +178,6 @@ bool IsReadOnly(const fs::path& file, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
 }
-
-constexpr int kLooksAtAChangedFile = 20;
 
 bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
@@ -222,34 +236,67 @@ bool FolderTakesNewFiles(const fs::path& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool Unchanged(const Target& target, const FileStatus& basis) {
-    struct stat st {};
-    if (::stat(target.path.c_str(), &st) != 0) return errno == ENOENT && !basis.exists;
-    return ToStatus(st) == basis;
-}
-
-// A writer that rewrites the file with the bytes it held, as a program saving its
-// unchanged settings does, takes nothing from us: the replacement is still right.
-void ExpectUnchanged(const Target& target, FileStatus basis, std::string_view basisBytes) {
-    for (int look = 0; !Unchanged(target, basis); ++look) {
-        if (look == kLooksAtAChangedFile || !basis.exists) {
-            throw ChangedMeanwhile("the file changed before it was written");
-        }
-        FileContents now;
-        try {
-            now = ReadWhole(target.path);
-        } catch (const std::system_error&) {
-            throw ChangedMeanwhile("the file changed before it was written");
-        }
-        if (now.status.exists && now.bytes == basisBytes) {
-            basis = now.status;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+// Whether the file taken out by an exchange is the one the last look checked, as
+// it was then: a program that renamed its own file in, or wrote into the old one,
+// in the instant between that look and the exchange would otherwise lose it.
+// The exchange itself changes the status change time, so that is left out.
+bool ReplacedWhatWasChecked(const std::string& replacedName, int checkedFd, const FileStatus& checked,
+                            std::string_view bytes) {
+    const auto same = [&checked](const FileStatus& s) {
+        return s.device == checked.device && s.identity == checked.identity && s.size == checked.size &&
+               s.modified == checked.modified;
+    };
+    struct stat byName {};
+    if (::lstat(replacedName.c_str(), &byName) != 0 || !same(ToStatus(byName))) return false;
+    try {
+        const FileContents now = LookThrough(checkedFd);
+        return same(now.status) && now.bytes == bytes;
+    } catch (const std::system_error&) {
+        return false;
     }
 }
 
+// The checks come after the slow work, right before the replacement: the file still
+// holds what the bytes were made from and has rested. Where the file system swaps
+// two files in one step, what was taken out is checked once more and put back when
+// another program changed it in the instant between.
+FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
+    std::optional<Descriptor> held;
+    const FileStatus checked = ExpectSettled(
+        [&] {
+            held.reset();
+            held.emplace(::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (held->Get() < 0) {
+                if (errno == ENOENT) return FileContents{};
+                Fail(errno, "open");
+            }
+            return LookThrough(held->Get());
+        },
+        basis);
+    if (!checked.exists) {
+        if (!temp.Commit(target.path, true)) throw ChangedMeanwhile("another program made the file meanwhile");
+    } else {
+        // Held while its name is ours, so that another saver's clean-up leaves it.
+        ::flock(held->Get(), LOCK_EX | LOCK_NB);
+        if (!temp.Exchange(target.path)) {
+            temp.Commit(target.path);
+        } else if (ReplacedWhatWasChecked(temp.ReplacedName(), held->Get(), checked, basis.bytes)) {
+            temp.DropReplaced();
+        } else {
+            temp.SwapBack(target.path);
+            throw ChangedMeanwhile("the file changed as it was replaced");
+        }
+    }
+    return StatusOf(target.path);
+}
+
 }  // namespace
+
+std::chrono::nanoseconds SinceChange(const FileStatus& status) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::nanoseconds(Nanoseconds(now) - status.changed);
+}
 
 FileStatus StatusOf(const fs::path& file) {
     struct stat st {};
@@ -289,8 +336,7 @@ void CheckReplaceable(const fs::path& file) {
     if (fd.Get() < 0) Fail(errno, "open");
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis,
-                     std::string_view basisBytes) {
+FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
     const Target target = Examine(file);
     const fs::path folder = FolderOf(target.path);
     RemoveStaleTempFiles(folder, target.path.filename());
@@ -299,25 +345,23 @@ void ReplaceContents(const fs::path& file, std::string_view bytes, const FileSta
         temp.emplace(folder, target.path.filename());
     } catch (const std::system_error& e) {
         if (!target.exists || !FolderRefusesNewFiles(e.code().value())) throw;
-        WriteInPlace(target.path, bytes, basis);
-        return;
+        return WriteInPlace(target.path, bytes, basis);
     }
     if (target.exists) {
         // A file handed to us, or stripped of what the old one carried, is no
         // faithful replacement: the old file is written in place instead.
         if (!temp->TakeAttributesOf(target.st, target.path)) {
             temp.reset();
-            WriteInPlace(target.path, bytes, basis);
-            return;
+            return WriteInPlace(target.path, bytes, basis);
         }
     } else {
         temp->SetMode(0666 & ~CurrentUmask());
     }
     temp->Write(bytes);
     temp->Sync();
-    ExpectUnchanged(target, basis, basisBytes);
-    temp->Commit(target.path);
+    const FileStatus written = Replace(*temp, target, basis);
     SyncFolder(folder);
+    return written;
 }
 
 }  // namespace ini_platform

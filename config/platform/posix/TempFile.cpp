@@ -26,7 +26,9 @@ constexpr char kRandomChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-std::string Prefix(const std::filesystem::path& name) { return "." + name.native() + "."; }
+// The program's name in it, so that no file a user names like a backup
+// (".OrvekS.ini.backup.tmp") passes for a leftover of ours.
+std::string Prefix(const std::filesystem::path& name) { return "." + name.native() + ".~OrvekConfig-"; }
 
 std::string RandomSuffix() {
     static thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
@@ -103,7 +105,8 @@ TempFile::TempFile(const std::filesystem::path& folder, const std::filesystem::p
 
 TempFile::~TempFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !path_.empty()) ::unlink(path_.c_str());
+    // After an exchange the name holds the old file, which stays where it is.
+    if (!committed_ && !exchanged_ && !path_.empty()) ::unlink(path_.c_str());
 }
 
 // Naming it later goes through /proc (linkat with AT_EMPTY_PATH needs a privilege),
@@ -187,11 +190,42 @@ void TempFile::Sync() {
     if (::fsync(fd_) != 0) Fail("fsync");
 }
 
-void TempFile::Commit(const std::filesystem::path& target) {
+bool TempFile::Commit(const std::filesystem::path& target, bool onlyIfAbsent) {
     if (path_.empty()) GiveName();
-    if (::rename(path_.c_str(), target.c_str()) != 0) Fail("rename");
+    if (!onlyIfAbsent || ::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+        if (onlyIfAbsent && errno == EEXIST) return false;
+        if (onlyIfAbsent && errno != EINVAL && errno != ENOSYS) Fail("rename");
+        if (::rename(path_.c_str(), target.c_str()) != 0) Fail("rename");
+    }
     committed_ = true;
-    // The file is in place; closing it now can only release the lock.
+    Release();
+    return true;
+}
+
+bool TempFile::Exchange(const std::filesystem::path& target) {
+    if (path_.empty()) GiveName();
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS) return false;
+        Fail("rename");
+    }
+    exchanged_ = true;
+    return true;
+}
+
+void TempFile::DropReplaced() {
+    ::unlink(path_.c_str());
+    exchanged_ = false;
+    committed_ = true;
+    Release();
+}
+
+void TempFile::SwapBack(const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) Fail("rename");
+    exchanged_ = false;
+}
+
+// The file is in place; closing it now can only release the lock.
+void TempFile::Release() {
     const int fd = fd_;
     fd_ = -1;
     ::close(fd);

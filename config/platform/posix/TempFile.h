@@ -13,7 +13,7 @@ namespace ini_platform {
 // Where the system allows, the file has no name until it is complete and synced
 // (O_TMPFILE): a process killed while writing it leaves nothing behind. Otherwise,
 // and in the instant between naming it and renaming it, a kill leaves a file named
-// "." + target + "." + six letters or digits + ".tmp"; while its writer lives it
+// "." + target + ".~OrvekConfig-" + six letters or digits + ".tmp"; while its writer lives it
 // holds an flock on it, so RemoveStaleTempFiles can tell such a leftover from a file
 // being written.
 class TempFile {
@@ -30,19 +30,32 @@ public:
     bool TakeAttributesOf(const struct stat& original, const std::filesystem::path& path);
     void SetMode(mode_t mode);
     void Sync();
-    // Gives the file a name if it has none and renames it over `target`.
-    void Commit(const std::filesystem::path& target);
+    // Gives the file a name if it has none and renames it over `target`; with
+    // `onlyIfAbsent`, only while nothing has that name (false, nothing changed, when
+    // another program made it meanwhile).
+    bool Commit(const std::filesystem::path& target, bool onlyIfAbsent = false);
+    // Swaps this file and `target` in one step where the file system can: then this
+    // object's name holds the old file, which CheckReplaced may look at before
+    // DropReplaced removes it or SwapBack puts it back. False, nothing changed, where
+    // it cannot swap.
+    bool Exchange(const std::filesystem::path& target);
+    // The name the replaced file has after Exchange.
+    const std::string& ReplacedName() const { return path_; }
+    void DropReplaced();
+    void SwapBack(const std::filesystem::path& target);
 
 private:
     bool OpenUnnamed();
     void OpenNamed();
     void GiveName();
+    void Release();
 
     std::filesystem::path folder_;
     std::string prefix_;  // the name without its six random characters
     std::string path_;    // empty while the file has no name
     int fd_ = -1;
     bool committed_ = false;
+    bool exchanged_ = false;
 };
 
 // Removes the temporary files of `name` in `folder` that a killed writer left: those
