@@ -87,10 +87,10 @@ bool HasRested(const FileStatus& status);
 
 // Makes `bytes` the file's contents so that a reader sees either the old or the new
 // contents, never a mix: a temporary file next to the target (the target of a
-// symbolic link), synced, given the old file's permissions, owner, group and
-// extended attributes, renamed over it. The bytes are written in place instead when
+// symbolic link), synced, given the old file's permissions, owner, group,
+// extended attributes and file flags (chattr), renamed over it. The bytes are written in place instead when
 // the folder refuses new files, or when the new file could not be given the old
-// one's owner, group or attributes (the file then keeps them, and its identity).
+// one's owner, group, attributes or flags (the file then keeps them, and its identity).
 // After the slow work (the new file written and synced), immediately before it
 // replaces anything, it reads the file again and checks that it still holds the
 // basis's bytes (a rewrite with those same bytes will do) and has rested (see

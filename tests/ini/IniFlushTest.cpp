@@ -131,35 +131,48 @@ TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
 }
 
 // Another program that rewrites the file cuts it first: a flush that finds sections
-// it saw before missing replaces nothing, whether the object that saw them is the
-// one flushing (a load and a save use objects of their own).
-class IniCutShort : public testing::TestWithParam<bool> {};
+// it saw before missing, or the last line without the line break the file ended in,
+// replaces nothing, whether the object that saw them is the one flushing (a load
+// and a save use objects of their own).
+struct CutCase {
+    const char* name;
+    bool sameObject;
+    const char* cut;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class IniCutShort : public testing::TestWithParam<CutCase> {};
 
 TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
-    const bool sameObject = GetParam();
+    const bool sameObject = GetParam().sameObject;
     TempDir dir;
     const fs::path file = dir / "OrvekS.ini";
     const std::string whole = "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n";
     WriteBytes(file, whole);
     IniFile loader(file);
     ASSERT_EQ(loader.ReadSections().size(), 3u);
-    WriteBytes(file, "[S]\r\nA=1\r\n");
+    const std::string cut = GetParam().cut;
+    WriteBytes(file, cut);
     IniFile other(file);
     IniFile& saver = sameObject ? loader : other;
     saver.WriteString("S", "A", "2");
 
     EXPECT_EQ(FlushMessage(saver), RefusedMessage(file) + ": the file is being changed by another program");
-    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\n");
+    EXPECT_EQ(ReadBytes(file), cut);
 
     WriteBytes(file, whole);
     EXPECT_EQ(FlushMessage(saver), "");
     EXPECT_EQ(ReadBytes(file), "[S]\r\nA=2\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IniCutShort, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "SameObject" : "AnotherObject");
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, IniCutShort, testing::Values(
+    CutCase{"SameObject", true, "[S]\r\nA=1\r\n"},
+    CutCase{"AnotherObject", false, "[S]\r\nA=1\r\n"},
+    // Every section is there; the last line is not whole yet.
+    CutCase{"InsideTheLastLine", true, "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL"},
+    CutCase{"InsideTheLastLineSeenByAnotherObject", false, "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL="}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {
     TempDir dir;

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -92,6 +94,32 @@ bool CopyExtendedAttributes(const std::filesystem::path& from, int to) {
     return true;
 }
 
+// The file flags of chattr(1) that say how the system keeps a file (+S synchronous
+// writes, +d no dump, +A no access times, compression, no copy on write) rather
+// than who may change it.
+constexpr int kCarriedFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_COMPR_FL | FS_NOCOMP_FL |
+                              FS_NOCOW_FL | FS_NOTAIL_FL | FS_DIRSYNC_FL | FS_TOPDIR_FL | FS_PROJINHERIT_FL;
+
+bool NoFileFlags(int error) { return error == ENOTTY || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
+
+// The flags of the file at `from` onto `to`, set while `to` is still empty (no copy
+// on write can be set only then); false when they could not all be taken. A file
+// system without such flags has none to carry.
+bool CopyFileFlags(const std::filesystem::path& from, int to) {
+    Descriptor original(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (original.Get() < 0) return false;
+    int flags = 0;
+    if (::ioctl(original.Get(), FS_IOC_GETFLAGS, &flags) != 0) return NoFileFlags(errno);
+    flags &= kCarriedFlags;
+    if (flags == 0) return true;
+    int mine = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &mine) != 0) return false;
+    mine = (mine & ~kCarriedFlags) | flags;
+    if (::ioctl(to, FS_IOC_SETFLAGS, &mine) != 0) return false;
+    int taken = 0;
+    return ::ioctl(to, FS_IOC_GETFLAGS, &taken) == 0 && (taken & kCarriedFlags) == flags;
+}
+
 }  // namespace
 
 TempFile::TempFile(const std::filesystem::path& folder, const std::filesystem::path& name)
@@ -179,7 +207,7 @@ bool TempFile::TakeAttributesOf(const struct stat& original, const std::filesyst
         (mine.st_mode & 07777) != (original.st_mode & 07777)) {
         return false;
     }
-    return CopyExtendedAttributes(path, fd_);
+    return CopyExtendedAttributes(path, fd_) && CopyFileFlags(path, fd_);
 }
 
 void TempFile::SetMode(mode_t mode) {

@@ -25,8 +25,9 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes);
-    // The owner, group, permission bits and extended attributes (ACLs among them) of
-    // `original`, the file at `path`; false when any of them could not be taken.
+    // The owner, group, permission bits, extended attributes (ACLs among them) and
+    // file flags (chattr +S, +d, +A and their kind) of `original`, the file at
+    // `path`; false when any of them could not be taken. Called before Write.
     bool TakeAttributesOf(const struct stat& original, const std::filesystem::path& path);
     void SetMode(mode_t mode);
     void Sync();
