@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "BeforeRename.h"
+#include "BeforePlacing.h"
 #include "ScratchFolder.h"
 #include "config/IniFile.h"
 
@@ -52,12 +52,12 @@ TEST_P(AnotherProgramInTheLastInstant, KeepsItsTextAndGetsTheSavesWriteOnTop) {
     IniFile ini(file);
     ini.WriteString("S", "A", "2");
     bool ran = false;
-    BeforeNextRename([&] {
+    BeforeNextPlacing("OrvekS.ini", [&] {
         ran = true;
         OtherProgram(file, c.other);
     });
     ini.UpdateFile();
-    BeforeNextRename(nullptr);
+    BeforeNextPlacing({}, nullptr);
     ASSERT_TRUE(ran) << "the save replaced nothing";
     EXPECT_EQ(ReadBytes(file), "[S]\r\nA=2\r\n[T]\r\nB=7\r\n[U]\r\nC=1\r\n");
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"OrvekS.ini"}));

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -104,6 +105,122 @@ void RestoreInPlace(int fd, const std::string& old) {
     ::fsync(fd);
 }
 
+bool FolderRefusesNewFiles(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// A folder opened for reading where we may, so that it can be synced and listed;
+// otherwise only as a place to name files in.
+int OpenFolderAt(int at, const fs::path& folder) {
+    const int fd = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return ::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+fs::path ReadLinkAt(int folder, const std::string& name) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+    if (n < 0) Fail(errno, "readlink");
+    if (static_cast<std::size_t>(n) == text.size()) Fail(ENAMETOOLONG, "readlink");
+    text.resize(static_cast<std::size_t>(n));
+    return fs::path(text);
+}
+
+std::string NameIn(const fs::path& path) {
+    std::string name = path.filename().native();
+    if (name.empty() || name == "." || name == "..") Fail(EISDIR, "open");
+    return name;
+}
+
+// The file as a name in a folder opened once. Every later step (the checks, the
+// temporary file, the replacement, the sync) goes through that descriptor, so that no
+// one can swap the folder, or one on the way to it, for a link to somewhere else
+// between our checks and our replacement.
+struct Target {
+    fs::path path;  // where the links led, for what the user is told
+    std::unique_ptr<Descriptor> folder;
+    std::string name;
+    struct stat st {};
+    bool exists = false;
+
+    int Folder() const { return folder->Get(); }
+};
+
+void OpenFolderOf(Target& t, int at, const fs::path& file) {
+    auto folder = std::make_unique<Descriptor>(OpenFolderAt(at, FolderOf(file)));
+    if (folder->Get() < 0) Fail(errno, "open");
+    t.folder = std::move(folder);
+    t.name = NameIn(file);
+}
+
+// Follows the file's links once, each hop through the folder the link was found in,
+// and checks the rule of links on what it opened; throws ForeignLink.
+Target ResolveOnce(const fs::path& file) {
+    Target t;
+    t.path = file;
+    OpenFolderOf(t, AT_FDCWD, file);
+    std::vector<uid_t> linkOwners;
+    bool reached = true;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (::fstatat(t.Folder(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (hop == 40) Fail(ELOOP, "readlink");
+        linkOwners.push_back(st.st_uid);
+        const fs::path next = ReadLinkAt(t.Folder(), t.name);
+        t.path = next.is_absolute() ? next : FolderOf(t.path) / next;
+        try {
+            OpenFolderOf(t, t.Folder(), next);
+        } catch (const std::system_error& e) {
+            // A link into a folder that is not there leads nowhere: no owner to match.
+            if (e.code().value() != ENOENT && e.code().value() != ENOTDIR) throw;
+            reached = false;
+            break;
+        }
+    }
+    std::optional<uid_t> targetOwner;
+    if (reached) {
+        t.exists = ::fstatat(t.Folder(), t.name.c_str(), &t.st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!t.exists && errno != ENOENT) Fail(errno, "stat");
+        if (t.exists) targetOwner = t.st.st_uid;
+    }
+    for (const uid_t owner : linkOwners) {
+        if (!MayFollow(owner, targetOwner)) {
+            throw ForeignLink("it is a link made by another user to a file that user does not own");
+        }
+    }
+    if (!reached) Fail(ENOENT, "open");
+    return t;
+}
+
+// A file without any write permission is read-only for us, as for the server on
+// Windows, even where the superuser could write it anyway.
+bool IsReadOnly(const Target& t) {
+    return (t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(t.Folder(), t.name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// The checks every replacement starts with.
+Target Examine(const fs::path& file) {
+    Target t = ResolveOnce(file);
+    if (t.exists && !S_ISREG(t.st.st_mode)) Fail(S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL, "stat");
+    // A rename would replace a read-only file as easily as any other; Windows refuses.
+    if (t.exists && IsReadOnly(t)) Fail(EACCES, "access");
+    return t;
+}
+
+bool FolderTakesNewFiles(const Target& t) {
+    return ::faccessat(t.Folder(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+int OpenIn(const Target& t, int flags) {
+    return ::openat(t.Folder(), t.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The rename reaches the disk only with the folder. Some file systems cannot sync a
+// folder (nor can a folder we may not read); the file is already replaced then, so
+// that is no reason to report failure.
+void SyncFolder(const Target& t) { ::fsync(t.Folder()); }
+
 // The file as it is now, through a descriptor that stays on that very file.
 FileContents LookThrough(int fd) {
     struct stat st {};
@@ -140,8 +257,8 @@ void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::s
 // file is cut to its length, so what a kill leaves between the steps is the old or
 // the new text, filler after it at worst. On a failure of the system it puts the
 // old bytes back.
-FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Basis& basis) {
-    Descriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basis& basis) {
+    Descriptor file(OpenIn(target, O_RDWR));
     if (file.Get() < 0) Fail(errno, "open");
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
@@ -172,82 +289,21 @@ FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Ba
     return LookThrough(fd).status;
 }
 
-// A file without any write permission is read-only for us, as for the server on
-// Windows, even where the superuser could write it anyway.
-bool IsReadOnly(const fs::path& file, const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-           ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
-bool FolderRefusesNewFiles(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
-// The rename reaches the disk only with the folder. Some file systems cannot sync a
-// folder; the file is already replaced then, so that is no reason to report failure.
-void SyncFolder(const fs::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
-}
-
-// Whether `file` may be written through; throws ForeignLink when not.
-void CheckLinkChain(const fs::path& file, fs::path& target) {
-    std::vector<uid_t> linkOwners;
-    target = file;
-    for (int hop = 0;; ++hop) {
-        struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-        if (hop == 40) Fail(ELOOP, "readlink");
-        linkOwners.push_back(st.st_uid);
-        std::error_code ec;
-        fs::path next = fs::read_symlink(target, ec);
-        if (ec) throw std::system_error(ec, "readlink");
-        target = next.is_absolute() ? next : FolderOf(target) / next;
-    }
-    struct stat st {};
-    std::optional<uid_t> targetOwner;
-    if (::stat(target.c_str(), &st) == 0) targetOwner = st.st_uid;
-    for (const uid_t owner : linkOwners) {
-        if (!MayFollow(owner, targetOwner)) {
-            throw ForeignLink("it is a link made by another user to a file that user does not own");
-        }
-    }
-}
-
-struct Target {
-    fs::path path;
-    struct stat st {};
-    bool exists = false;
-};
-
-// The checks every replacement starts with.
-Target Examine(const fs::path& file) {
-    Target t;
-    t.path = ResolveLinksForWriting(file);
-    t.exists = ::stat(t.path.c_str(), &t.st) == 0;
-    if (!t.exists && errno != ENOENT) Fail(errno, "stat");
-    if (t.exists && !S_ISREG(t.st.st_mode)) Fail(S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL, "stat");
-    // A rename would replace a read-only file as easily as any other; Windows refuses.
-    if (t.exists && IsReadOnly(t.path, t.st)) Fail(EACCES, "access");
-    return t;
-}
-
-bool FolderTakesNewFiles(const fs::path& folder) {
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
-}
-
 // Whether the file taken out by an exchange is the one the last look checked, as
 // it was then: a program that renamed its own file in, or wrote into the old one,
 // in the instant between that look and the exchange would otherwise lose it.
 // The exchange itself changes the status change time, so that is left out.
-bool ReplacedWhatWasChecked(const std::string& replacedName, int checkedFd, const FileStatus& checked,
-                            std::string_view bytes) {
+bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedName, int checkedFd,
+                            const FileStatus& checked, std::string_view bytes) {
     const auto same = [&checked](const FileStatus& s) {
         return s.device == checked.device && s.identity == checked.identity && s.size == checked.size &&
                s.modified == checked.modified;
     };
     struct stat byName {};
-    if (::lstat(replacedName.c_str(), &byName) != 0 || !same(ToStatus(byName))) return false;
+    if (::fstatat(target.Folder(), replacedName.c_str(), &byName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same(ToStatus(byName))) {
+        return false;
+    }
     try {
         const FileContents now = LookThrough(checkedFd);
         return same(now.status) && now.bytes == bytes;
@@ -265,7 +321,7 @@ FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
     const FileStatus checked = ExpectSettled(
         [&] {
             held.reset();
-            held.emplace(::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            held.emplace(OpenIn(target, O_RDONLY));
             if (held->Get() < 0) {
                 if (errno == ENOENT) return FileContents{};
                 Fail(errno, "open");
@@ -274,20 +330,22 @@ FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
         },
         basis);
     if (!checked.exists) {
-        if (!temp.Commit(target.path, true)) throw ChangedMeanwhile("another program made the file meanwhile");
+        if (!temp.Commit(target.name, true)) throw ChangedMeanwhile("another program made the file meanwhile");
     } else {
         // Held while its name is ours, so that another saver's clean-up leaves it.
         ::flock(held->Get(), LOCK_EX | LOCK_NB);
-        if (!temp.Exchange(target.path)) {
-            temp.Commit(target.path);
-        } else if (ReplacedWhatWasChecked(temp.ReplacedName(), held->Get(), checked, basis.bytes)) {
+        if (!temp.Exchange(target.name)) {
+            temp.Commit(target.name);
+        } else if (ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes)) {
             temp.DropReplaced();
         } else {
-            temp.SwapBack(target.path);
+            temp.SwapBack(target.name);
             throw ChangedMeanwhile("the file changed as it was replaced");
         }
     }
-    return StatusOf(target.path);
+    struct stat st {};
+    if (::fstatat(target.Folder(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return ToStatus(st);
 }
 
 }  // namespace
@@ -320,39 +378,35 @@ FileContents ReadWhole(const fs::path& file) {
     return contents;
 }
 
-fs::path ResolveLinksForWriting(const fs::path& file) {
-    fs::path target;
-    CheckLinkChain(file, target);
-    return target;
-}
+fs::path ResolveLinksForWriting(const fs::path& file) { return ResolveOnce(file).path; }
 
 void CheckReplaceable(const fs::path& file) {
     const Target target = Examine(file);
     if (!target.exists) {
-        if (!FolderTakesNewFiles(FolderOf(target.path))) Fail(EACCES, "access");
+        if (!FolderTakesNewFiles(target)) Fail(EACCES, "access");
         return;
     }
-    Descriptor fd(::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor fd(OpenIn(target, O_RDONLY));
     if (fd.Get() < 0) Fail(errno, "open");
 }
 
 FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
     const Target target = Examine(file);
-    const fs::path folder = FolderOf(target.path);
-    RemoveStaleTempFiles(folder, target.path.filename());
+    RemoveStaleTempFiles(target.Folder(), target.name);
     std::optional<TempFile> temp;
     try {
-        temp.emplace(folder, target.path.filename());
+        temp.emplace(target.Folder(), target.name);
     } catch (const std::system_error& e) {
         if (!target.exists || !FolderRefusesNewFiles(e.code().value())) throw;
-        return WriteInPlace(target.path, bytes, basis);
+        return WriteInPlace(target, bytes, basis);
     }
     if (target.exists) {
         // A file handed to us, or stripped of what the old one carried, is no
         // faithful replacement: the old file is written in place instead.
-        if (!temp->TakeAttributesOf(target.st, target.path)) {
+        Descriptor original(OpenIn(target, O_RDONLY));
+        if (original.Get() < 0 || !temp->TakeAttributesOf(target.st, original.Get())) {
             temp.reset();
-            return WriteInPlace(target.path, bytes, basis);
+            return WriteInPlace(target, bytes, basis);
         }
     } else {
         temp->SetMode(0666 & ~CurrentUmask());
@@ -360,7 +414,7 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
     temp->Write(bytes);
     temp->Sync();
     const FileStatus written = Replace(*temp, target, basis);
-    SyncFolder(folder);
+    SyncFolder(target);
     return written;
 }
 
