@@ -279,8 +279,11 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
         if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
         WriteStep(fd, now, rest, d.from);
         now.replace(d.from, rest.size(), rest);
+        // A file that grows has its length from the claim: cutting it again could
+        // only stretch with zeros a file another program cut meanwhile.
         ExpectHolds(fd, now);
-        if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) Fail(errno, "write");
+        if (old.size() > bytes.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail(errno, "write");
+        if (::fsync(fd) != 0) Fail(errno, "write");
     } catch (const std::system_error&) {
         RestoreInPlace(fd, old);
         throw;
