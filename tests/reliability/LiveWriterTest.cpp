@@ -6,9 +6,7 @@
 // ORVEK_LIVE_WRITER_SAVES sets the saves of every case (30 unless told).
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,12 +14,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "OtherProgram.h"
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallServer.h"
@@ -60,11 +58,6 @@ std::string CaseName(const LiveCase& c) {
 
 void PrintTo(const LiveCase& c, std::ostream* os) { *os << CaseName(c); }
 
-long EnvNumber(const char* name, long fallback) {
-    const char* text = std::getenv(name);
-    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
-}
-
 // The round's number, always eight digits, so that every round's text has one size.
 std::string Round(long r) {
     char digits[16];
@@ -86,46 +79,25 @@ std::string ServerText(bool channelFile, long r) {
 // Inside the last section, mid-line: the half file holds every section name.
 std::size_t CutInLastSection(const std::string& text) { return text.rfind("Round14=") + 4; }
 
-struct Control {
-    std::atomic<int> pauseAsked{1};
-    std::atomic<int> paused{0};
-    std::atomic<int> quit{0};
-    std::atomic<long> rounds{0};
-    std::atomic<long> longestStepUs{0};  // the longest pause seen between two steps of a round
-};
-
-void Nap(long microseconds) { ::usleep(static_cast<useconds_t>(microseconds)); }
-
 using Clock = std::chrono::steady_clock;
 
 class Writer {
 public:
-    Writer(const LiveCase& c, fs::path file, Control& control)
-        : case_(c), file_(std::move(file)), control_(control) {
+    Writer(const LiveCase& c, fs::path file, std::atomic<long>& longestStepUs)
+        : case_(c), file_(std::move(file)), longestStepUs_(longestStepUs) {
         struct stat st {};
         if (::stat(file_.c_str(), &st) != 0) _exit(2);
         owner_ = st.st_uid;
         group_ = st.st_gid;
     }
 
-    [[noreturn]] void Run() {
-        for (long r = 1;; ++r) {
-            RestIfAsked();
-            Write(ServerText(case_.channelFile, r));
-            control_.rounds.store(r);
-            Nap(case_.periodMs * 1000L);
-        }
+    // One round, then the rest until the next.
+    void Round(long r) {
+        Write(ServerText(case_.channelFile, r));
+        Nap(case_.periodMs * 1000L);
     }
 
 private:
-    void RestIfAsked() {
-        if (!control_.pauseAsked.load()) return;
-        control_.paused.store(1);
-        while (control_.pauseAsked.load() && !control_.quit.load()) Nap(100);
-        if (control_.quit.load()) _exit(0);
-        control_.paused.store(0);
-    }
-
     static void Put(int fd, std::string_view bytes) {
         if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
     }
@@ -135,7 +107,7 @@ private:
         const Clock::time_point start = Clock::now();
         Nap(1000);
         const long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        if (us > control_.longestStepUs.load()) control_.longestStepUs.store(us);
+        if (us > longestStepUs_.load()) longestStepUs_.store(us);
     }
 
     void Write(const std::string& text) {
@@ -203,20 +175,10 @@ private:
 
     LiveCase case_;
     fs::path file_;
-    Control& control_;
+    std::atomic<long>& longestStepUs_;
     uid_t owner_ = 0;
     gid_t group_ = 0;
 };
-
-void Pause(Control& control) {
-    control.pauseAsked.store(1);
-    while (!control.paused.load()) Nap(100);
-}
-
-void Resume(Control& control) {
-    control.pauseAsked.store(0);
-    while (control.paused.load()) Nap(100);
-}
 
 // The file with the save's own edit put back to what the writer writes.
 std::string WithoutTheSavesEdit(std::string text, bool channelFile) {
@@ -256,14 +218,11 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
 
-    auto* control = static_cast<Control*>(
-        ::mmap(nullptr, sizeof(Control), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(control, MAP_FAILED);
-    new (control) Control;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) Writer(c, live, *control).Run();
-    Pause(*control);
+    std::optional<Writer> writer;
+    OtherProgram server([&](long round) {
+        if (!writer) writer.emplace(c, live, server.Note());
+        writer->Round(round);
+    });
 
     const std::string refusal = "Unable to write to " + live.string() + ": the file is being changed by another program";
     Tally tally;
@@ -271,7 +230,7 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     for (long i = 0; i < saves; ++i) {
         list.SetField(0, fCmdInit, "ATZ" + std::to_string(i) + "^M");
         list.SetField(0, fRingCount, std::to_string(100 + i));
-        Resume(*control);
+        server.Resume();
         // Lands the save at changing points of the writer's round and rest.
         Nap(i * 7919 % ((c.periodMs + 1) * 1000L));
         std::string message;
@@ -280,7 +239,7 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
             if (inPlace) user.emplace();
             message = SaveMessage(list, folder.Path());
         }
-        Pause(*control);
+        server.Pause();
         if (message.empty()) {
             ++tally.written;
         } else if (message == refusal) {
@@ -288,7 +247,7 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
         } else if (unexpected.size() < 3) {
             unexpected.push_back(message);
         }
-        const std::string whole = ServerText(c.channelFile, control->rounds.load());
+        const std::string whole = ServerText(c.channelFile, server.Rounds());
         const std::string now = ReadBytes(live).value_or("");
         if (WithoutTheSavesEdit(now, c.channelFile) != whole) {
             ++tally.lost;
@@ -296,13 +255,11 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
             WriteBytes(live, whole);
         }
     }
-    control->quit.store(1);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer's wait status " << status;
+    const int status = server.Quit();
+    EXPECT_EQ(status, 0) << "writer's wait status " << status;
     std::cout << CaseName(c) << ": saves " << saves << ", written " << tally.written << ", refused "
-              << tally.refused << ", lost " << tally.lost << " (the writer wrote " << control->rounds.load()
-              << " rounds, its longest pause between two steps " << control->longestStepUs.load() / 1000.0
+              << tally.refused << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
+              << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0
               << " ms)\n";
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // At most one save in a thousand against a writer that never rests for long; none
@@ -313,7 +270,6 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     if (c.periodMs >= 20) {
         EXPECT_GT(tally.written, 0);
     }
-    ::munmap(control, sizeof(Control));
 }
 
 std::vector<LiveCase> EveryCase() {
