@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -249,9 +250,16 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
         }
         const std::string whole = ServerText(c.channelFile, server.Rounds());
         const std::string now = ReadBytes(live).value_or("");
-        if (WithoutTheSavesEdit(now, c.channelFile) != whole) {
+        const std::string writers = WithoutTheSavesEdit(now, c.channelFile);
+        if (writers != whole) {
             ++tally.lost;
-            if (tally.lost == 1) std::cout << "first lost round, the file held:\n" << now << "\n";
+            if (tally.lost == 1) {
+                const auto at = std::mismatch(writers.begin(), writers.end(), whole.begin(), whole.end()).first;
+                const std::size_t same = static_cast<std::size_t>(at - writers.begin());
+                std::cout << "first lost round: the file (the save's line put back) differs from the round's text "
+                          << "from byte " << same << " of " << writers.size() << " (the text has " << whole.size()
+                          << "); it holds there: " << testing::PrintToString(writers.substr(same, 80)) << "\n";
+            }
             WriteBytes(live, whole);
         }
     }

@@ -1,6 +1,7 @@
 #include "config/platform/FileOps.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -231,6 +232,22 @@ FileContents LookThrough(int fd) {
     return contents;
 }
 
+// A lease makes the system tell us of any other program opening the file while we
+// work on it (the opener waits until we are done): a read lease of one that opens it
+// for writing, a write lease of any. The system's note of it is a signal, made one
+// that is ignored unless a program asks for it. Only the file's owner, or a
+// superuser, may take one, and not every file system keeps them.
+enum class Lease { Held, Busy, Unavailable };
+
+Lease TakeLease(int fd, int type) {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unavailable;
+    if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
+    return errno == EAGAIN ? Lease::Busy : Lease::Unavailable;
+}
+
+// Whether no other program has opened the file since the lease was taken.
+bool LeaseKept(int fd, int type) { return ::fcntl(fd, F_GETLEASE) == type; }
+
 // Right before each write in place: the file holds what the last step left, or
 // another program has written it meanwhile and we write no more of ours into it.
 void ExpectHolds(int fd, std::string_view expected) {
@@ -264,6 +281,9 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
     if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
     if (!S_ISREG(st.st_mode)) Fail(EINVAL, "open");
     const int fd = file.Get();
+    // Held, nobody who opens the file now writes between our steps; while another
+    // program has it open (to read it, say) the steps go on with their checks alone.
+    TakeLease(fd, F_WRLCK);
     ExpectSettled([fd] { return LookThrough(fd); }, basis);
     const std::string old(basis.bytes);
     std::string now = old;
@@ -335,11 +355,16 @@ FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
     if (!checked.exists) {
         if (!temp.Commit(target.name, true)) throw ChangedMeanwhile("another program made the file meanwhile");
     } else {
+        // What a program that has the file open for writing writes after the swap
+        // would go into the file taken out.
+        const Lease lease = TakeLease(held->Get(), F_RDLCK);
+        if (lease == Lease::Busy) throw ChangedMeanwhile("another program has the file open for writing");
         // Held while its name is ours, so that another saver's clean-up leaves it.
         ::flock(held->Get(), LOCK_EX | LOCK_NB);
         if (!temp.Exchange(target.name)) {
             temp.Commit(target.name);
-        } else if (ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes)) {
+        } else if (ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes) &&
+                   (lease != Lease::Held || LeaseKept(held->Get(), F_RDLCK))) {
             temp.DropReplaced();
         } else {
             temp.SwapBack(target.name);
