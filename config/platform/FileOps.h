@@ -94,9 +94,10 @@ bool HasRested(const FileStatus& status);
 // After the slow work (the new file written and synced), immediately before it
 // replaces anything, it reads the file again and checks that it still holds the
 // basis's bytes (a rewrite with those same bytes will do) and has rested (see
-// HasRested; it waits out the rest of that time); on POSIX it then swaps the files
-// atomically and checks that what it took out is still what it checked, swapping
-// back when not. Otherwise it throws ChangedMeanwhile, the file as the other
+// HasRested; it waits out the rest of that time); on POSIX it then takes a read
+// lease where it may (refused while another program has the file open for writing),
+// swaps the files atomically and checks that what it took out is still what it
+// checked and that nobody opened it for writing meanwhile, swapping back when not. Otherwise it throws ChangedMeanwhile, the file as the other
 // program left it. A read-only or non-regular file is refused. On failure the file
 // is as it was and no temporary file is left. Returns the status of the file it
 // put in place.
