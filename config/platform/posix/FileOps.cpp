@@ -260,6 +260,17 @@ void ExpectHolds(int fd, std::string_view expected) {
     if (now.bytes != expected) throw ChangedMeanwhile("the file changed while it was written");
 }
 
+// False where the file system cannot reserve space without changing the file's
+// length; throws when the disk has no room.
+bool ReserveSpace(int fd, std::size_t at, std::size_t length) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(length)) == 0) {
+        if (::fsync(fd) != 0) Fail(errno, "write");
+        return true;
+    }
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return false;
+    Fail(errno, "write");
+}
+
 void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::size_t at) {
     ExpectHolds(fd, expected);
     if (!WriteAt(fd, bytes, at) || ::fsync(fd) != 0) Fail(errno, "write");
@@ -270,7 +281,7 @@ void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::s
 // that holds the basis and has rested, writes only the range that differs, and
 // before each step checks that the file holds what the last step left, so that it
 // never writes into another program's new text. A kill cannot leave zeros: the
-// space is claimed with filler, and a shorter text is followed by filler until the
+// space is reserved (or claimed with filler), and a shorter text is followed by filler until the
 // file is cut to its length, so what a kill leaves between the steps is the old or
 // the new text, filler after it at worst. On a failure of the system it puts the
 // old bytes back.
@@ -289,10 +300,14 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
     std::string now = old;
     try {
         if (bytes.size() > old.size()) {
-            // Claimed first so that a full disk fails before anything is changed.
-            const std::string claim = Filler(old, bytes.size() - old.size());
-            WriteStep(fd, now, claim, old.size());
-            now += claim;
+            // Claimed first so that a full disk fails before anything is changed:
+            // reserved without a byte written where the file system can, otherwise
+            // with filler.
+            if (!ReserveSpace(fd, old.size(), bytes.size() - old.size())) {
+                const std::string claim = Filler(old, bytes.size() - old.size());
+                WriteStep(fd, now, claim, old.size());
+                now += claim;
+            }
         }
         const Difference d = DifferenceOf(old, bytes);
         std::string rest(bytes.substr(d.from, d.to - d.from));
