@@ -350,7 +350,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     return true;
 }
 
-void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file).joined.clear(); }
+void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file) = {}; }
 
 void IniFile::CheckReadable() const {
     Impl& d = *impl_;

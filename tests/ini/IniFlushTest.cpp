@@ -174,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(Table, IniCutShort, testing::Values(
     CutCase{"InsideTheLastLineSeenByAnotherObject", false, "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL="}),
     [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
+// A file put in place anew on purpose (ForgetSeenSections) is taken as it is, its last
+// line with or without a line break.
+TEST(IniFileFlush, AForgottenFileIsTakenWithoutTheLineBreakItEndedIn) {
+    TempDir dir;
+    const fs::path file = dir / "OrvekS.ini";
+    WriteBytes(file, "[S]\r\nA=1\r\n");
+    ASSERT_EQ(IniFile(file).ReadSections().size(), 1u);
+    WriteBytes(file, "[S]\r\nA=1");
+    IniFile::ForgetSeenSections(file);
+    IniFile ini(file);
+    ini.WriteString("S", "B", "2");
+    EXPECT_EQ(FlushMessage(ini), "");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
 TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {
     TempDir dir;
     IniFile first(dir / "f.ini");
