@@ -30,7 +30,10 @@ QFont ApplicationFont() {
 
 void SetUpApplication(QApplication& app) {
     // No display name: the platform would append it to every caption, and each
-    // window's caption is to reach the window system exactly as written.
+    // window's caption is to reach the window system exactly as written. The
+    // organisation and the name place the user's own settings (FolderMemory).
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvekConfig"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvekConfig"));
     QtTranslation::Install(app);
     app.setFont(ApplicationFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));

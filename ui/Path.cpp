@@ -113,10 +113,11 @@ void TfrmPath::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QString AskServerFolder(QWidget* asker) {
+QString AskServerFolder(QWidget* asker, const QString& suggestion) {
     if (TfrmPath::openInstance())
         return {};
     QPointer<TfrmPath> dialog = new TfrmPath(asker);
+    dialog->txtPath->setText(suggestion);
     CentreOnScreen(dialog, asker);
     dialog->exec();
     if (!dialog)  // destroyed with its owner while it ran

@@ -38,5 +38,6 @@ protected:
 
 // Runs the folder dialog modally and returns the accepted folder text (as the
 // check normalised it), or an empty text when there is none: cancelled,
-// closed, or another folder dialog is open already.
-QString AskServerFolder(QWidget* asker);
+// closed, or another folder dialog is open already. The field starts with
+// `suggestion` (the folder the user worked on last), so Ok takes it at once.
+QString AskServerFolder(QWidget* asker, const QString& suggestion = QString());
