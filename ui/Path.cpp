@@ -15,6 +15,9 @@
 #include "ui/AppSetup.h"
 #include "ui/FolderPath.h"
 #include "ui/PlainMessageBox.h"
+#ifdef _WIN32
+#include "ui/ShellFolderBrowser.h"
+#endif
 #include "ui_Path.h"
 
 namespace {
@@ -88,11 +91,18 @@ void TfrmPath::cmdCancelClick() {
                               Qt::QueuedConnection);
 }
 
+// Windows has the shell's own browser, which also leaves nothing in the
+// registry; elsewhere Qt's dialog stands in for it.
 void TfrmPath::cmdBroseClick() {
+#ifdef _WIN32
+    if (const std::optional<QString> folder = ShellFolderBrowser::Pick(this, QString::fromUtf8(kBrowseTitle)))
+        txtPath->setText(*folder);
+#else
     const QString folder =
         QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
     if (!folder.isEmpty())
         txtPath->setText(QDir::toNativeSeparators(folder));
+#endif
 }
 
 // No button is the default or the cancel button: Enter only presses a button

@@ -6,8 +6,11 @@
 
 namespace {
 
-// Wide enough for any name that fits the name field, narrow enough that the box
-// never reaches the edge of a small screen.
+// A name of up to this many characters is always quoted whole: the name field
+// shows about as many, and the box has room for them.
+constexpr qsizetype kWholeChars = 40;
+// A longer one is cut to this width in the box's font, narrow enough that the
+// box keeps within a small screen.
 constexpr int kNameWidth = 300;
 
 }  // namespace
@@ -22,5 +25,6 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString& title, const QString&
 }
 
 QString PlainMessageBox::QuotableName(const QString& name) {
+    if (name.size() <= kWholeChars) return name;
     return QFontMetrics(QApplication::font("QMessageBox")).elidedText(name, Qt::ElideMiddle, kNameWidth);
 }

@@ -2,6 +2,7 @@
 // exit (Ctrl+X), the status line, the enabling timer and the start-up folder.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -370,6 +371,11 @@ private slots:
                 return;
             }
             text = label->text();
+            // Qt's offscreen platform on Windows has no fonts: its widths mean nothing.
+            if (QFontDatabase::families().isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                return;
+            }
             const QFontMetrics metrics = label->fontMetrics();
             for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
                 if (metrics.horizontalAdvance(word) > label->width()) cut << word;
@@ -392,8 +398,8 @@ private slots:
         QCOMPARE(driver.seen(), 1);
         QVERIFY2(text.startsWith(start), qPrintable(text));
         QVERIFY2(text.endsWith(end), qPrintable(text));
-        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
         QCOMPARE(Name(*form, 1), name);
         QVERIFY(FilesAre(folder, "three"));
     }
