@@ -92,7 +92,8 @@ if [ ! -x "$LINUX_BUILD/OrvekConfig" ]; then
   cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig
 fi
 export QT_QPA_PLATFORM=xcb
-save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
+# The folder it remembers goes to a scratch settings folder, not the user's own.
+XDG_CONFIG_HOME="$SCRATCH/config" save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
 unset QT_QPA_PLATFORM
 
 # --- Wine --------------------------------------------------------------------
