@@ -21,6 +21,7 @@
 #include <unistd.h>
 #else
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #endif
 
@@ -130,19 +131,41 @@ QStringList ChildTexts(HWND window) {
     return texts;
 }
 
-// Picks `folder` (the browser's first choice when empty) or cancels.
+HWND FolderTree(HWND browser) { return FindWindowExW(browser, nullptr, L"SysTreeView32", nullptr); }
+
+// The name the browser's tree shows for its chosen folder.
+QString ChosenName(HWND browser) {
+    HWND tree = FolderTree(browser);
+    if (!tree) return {};
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
+    return QString::fromWCharArray(text);
+}
+
+// Picks `folder` (the browser's first choice when empty) or cancels. The
+// browser fills its tree as it comes up and may drop a choice made before it
+// is done: the choice is made again until the tree shows it.
 void AnswerShellBrowser(bool pick, const QString& folder, QStringList* texts) {
     auto* poll = new QTimer(qApp);
     QObject::connect(poll, &QTimer::timeout, [=] {
         HWND browser = ShellBrowser();
-        if (!browser) return;
-        poll->stop();
-        poll->deleteLater();
+        HWND tree = browser ? FolderTree(browser) : nullptr;
+        if (!tree || SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 0) return;
         *texts = ChildTexts(browser);
-        if (pick && !folder.isEmpty()) {
+        if (pick && !folder.isEmpty() && ChosenName(browser).compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) != 0) {
             const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
             SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+            return;
         }
+        poll->stop();
+        poll->deleteLater();
         PostMessageW(browser, WM_COMMAND, pick ? IDOK : IDCANCEL, 0);
     });
     poll->start(50);
