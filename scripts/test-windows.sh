@@ -49,8 +49,7 @@ cmake --build "$BUILD" -j "$JOBS"
 # The window build: the program folder, zip and installer first, then the window's
 # test executables (the core's suites already ran above in the static build).
 scripts/build-windows.sh "$GUI_BUILD"
-mapfile -t window_tests < <(cmake --build "$GUI_BUILD" --target help | sed -n 's/^\.\.\. \(tst_[A-Za-z0-9_]*\).*/\1/p')
-cmake --build "$GUI_BUILD" -j "$JOBS" --target "${window_tests[@]}"
+cmake --build "$GUI_BUILD" -j "$JOBS" --target orvek_window_tests
 QT=$(scripts/build-qt-windows.sh --print-prefix)
 
 # A fresh 64-bit prefix for every run, so nothing from an earlier run or from the
@@ -91,13 +90,17 @@ export WINEPATH
 # alone (RUN_SERIAL), so no other suite's window takes their focus.
 wineserver -k || true
 wineserver -w
+# CTest's JUnit report keeps every test's whole output, the passed ones' too.
+report="$GUI_BUILD/window-tests.xml"
 # (A script, not a function: xvfb-run's shell drops exported functions.)
 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
   wineserver -p >/dev/null 2>&1 </dev/null
   wineboot >/dev/null 2>&1 </dev/null
-  cd "$1" && ctest --output-on-failure --timeout 600 -j "$2" -R "^tst_"' window-suites "$GUI_BUILD" "$JOBS" || status=$?
-# What could not run here says why.
-grep -h '^SKIP ' "$GUI_BUILD/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
+  cd "$1" && ctest --output-on-failure --timeout 600 -j "$2" -R "^tst_" \
+    --output-junit "$3" --test-output-size-passed 10000000' window-suites "$GUI_BUILD" "$JOBS" "$report" \
+  || status=$?
+# What could not run here says why: Qt Test's SKIP lines, as the tests wrote them.
+sed -n '/^SKIP /{s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g; s/^/  /; p}' "$report" || true
 wineserver -k || true
 wineserver -w
 unset WINEPATH

@@ -33,24 +33,18 @@ const char* const kBrowseTitle = "Укажите папку где у вас л�
 
 }  // namespace
 
-TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
-    Ui::TfrmPath form;
-    form.setupUi(this);
-    GroupBox1 = form.GroupBox1;
-    cmdOk = form.cmdOk;
-    txtPath = form.txtPath;
-    cmdCancel = form.cmdCancel;
-    cmdBrose = form.cmdBrose;
+TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPath>()) {
+    ui->setupUi(this);
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    txtPath->setFocus();
+    ui->txtPath->setFocus();
     AccessibleNames::Apply(this);
 
-    connect(cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);
-    connect(cmdBrose, &QPushButton::clicked, this, &TfrmPath::cmdBroseClick);
+    connect(ui->cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);
+    connect(ui->cmdBrose, &QPushButton::clicked, this, &TfrmPath::cmdBroseClick);
     openDialog = this;
 }
 
@@ -58,6 +52,10 @@ TfrmPath::~TfrmPath() {
     if (openDialog == this)
         openDialog = nullptr;
 }
+
+QString TfrmPath::FolderText() const { return ui->txtPath->text(); }
+
+void TfrmPath::SetFolderText(const QString& text) { ui->txtPath->setText(text); }
 
 TfrmPath* TfrmPath::openInstance() { return openDialog; }
 
@@ -69,14 +67,14 @@ QString TfrmPath::BrowseStartFolder() {
 }
 
 void TfrmPath::cmdOkClick() {
-    const FolderCheck check = ValidateServerFolder(txtPath->text().toStdString());
-    txtPath->setText(QString::fromStdString(check.folder));
+    const FolderCheck check = ValidateServerFolder(ui->txtPath->text().toStdString());
+    ui->txtPath->setText(QString::fromStdString(check.folder));
     if (check.isServerFolder) {
         PathOk = true;
         accept();
         return;
     }
-    const char* const why = LostBytesOfTheName(txtPath->text()) ? kNameNotUtf8 : kNotServerFolder;
+    const char* const why = LostBytesOfTheName(ui->txtPath->text()) ? kNameNotUtf8 : kNotServerFolder;
     PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString::fromUtf8(why),
                         QMessageBox::Ok, this);
     box.exec();
@@ -96,12 +94,12 @@ void TfrmPath::cmdCancelClick() {
 void TfrmPath::cmdBroseClick() {
 #ifdef _WIN32
     if (const std::optional<QString> folder = ShellFolderBrowser::Pick(this, QString::fromUtf8(kBrowseTitle)))
-        txtPath->setText(*folder);
+        ui->txtPath->setText(*folder);
 #else
     const QString folder =
         QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
     if (!folder.isEmpty())
-        txtPath->setText(QDir::toNativeSeparators(folder));
+        ui->txtPath->setText(QDir::toNativeSeparators(folder));
 #endif
 }
 
@@ -127,12 +125,12 @@ QString AskServerFolder(QWidget* asker, const QString& suggestion) {
     if (TfrmPath::openInstance())
         return {};
     QPointer<TfrmPath> dialog = new TfrmPath(asker);
-    dialog->txtPath->setText(suggestion);
+    dialog->SetFolderText(suggestion);
     CentreOnScreen(dialog, asker);
     dialog->exec();
     if (!dialog)  // destroyed with its owner while it ran
         return {};
-    const QString folder = dialog->PathOk ? dialog->txtPath->text() : QString();
+    const QString folder = dialog->PathOk ? dialog->FolderText() : QString();
     delete dialog;
     return folder;
 }

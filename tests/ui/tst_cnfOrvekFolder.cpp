@@ -72,7 +72,7 @@ private slots:
     // stays empty, and a modem added by hand is not saved over the real ones.
     void anUnreadableStartFolderShowsWhyAndRefusesToSave() {
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
         const QByteArray modemsBefore = folder.Read(kModemFileName);
@@ -101,7 +101,7 @@ private slots:
     // Shown, the window asks for another folder; one that loads is then worked on.
     void theFolderDialogIsOfferedAgainUntilAFolderLoads() {
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
         QTemporaryDir good;
@@ -110,8 +110,8 @@ private slots:
         WriteRaw(good.filePath(kChannelFileName), ServerText(kChannels));
         ModalDriver driver([&good](QWidget* modal) {
             if (auto* dialog = qobject_cast<TfrmPath*>(modal)) {
-                dialog->txtPath->setText(good.path());
-                dialog->cmdOk->click();
+                Child<QLineEdit>(*dialog, "txtPath")->setText(good.path());
+                Child<QPushButton>(*dialog, "cmdOk")->click();
                 return;
             }
             ModalDriver::Accept(modal);
@@ -141,7 +141,7 @@ private slots:
     void theLastFolderThatLoadedIsOfferedNextTime() {
         QFETCH(bool, loads);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         if (loads) {
             folder.Write(kChannelFileName, kChannels);
@@ -161,11 +161,12 @@ private slots:
         ModalDriver driver([&offered](QWidget* modal) {
             auto* dialog = qobject_cast<TfrmPath*>(modal);
             if (!dialog) return ModalDriver::Accept(modal);
-            offered << dialog->txtPath->text();
-            if (dialog->txtPath->text().isEmpty()) {
+            auto* field = Child<QLineEdit>(*dialog, "txtPath");
+            offered << field->text();
+            if (field->text().isEmpty()) {
                 dialog->close();
             } else {
-                dialog->cmdOk->click();
+                Child<QPushButton>(*dialog, "cmdOk")->click();
             }
         });
         TForm1 second;
@@ -188,7 +189,7 @@ private slots:
     void aFolderGivenAsTheArgumentLoadsWithoutAsking() {
         QFETCH(QString, form);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
         const QString absolute = QDir::toNativeSeparators(QDir(folder.path()).absolutePath());
@@ -211,14 +212,14 @@ private slots:
     // An argument that names no server folder is what the dialog then offers.
     void anArgumentThatIsNoServerFolderIsOfferedInTheDialog() {
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;  // current, and holding both files: not looked in
+        ScratchFolder folder;  // current, and holding both files: not looked in
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
         QTemporaryDir empty;
         const QString argument = QDir::toNativeSeparators(empty.path());
         QStringList offered;
         ModalDriver driver([&offered](QWidget* modal) {
-            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) offered << dialog->txtPath->text();
+            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) offered << Child<QLineEdit>(*dialog, "txtPath")->text();
             modal->close();
         });
         TForm1 window(nullptr, argument);
@@ -263,7 +264,7 @@ private slots:
 #else
         if (::geteuid() != 0) QSKIP("needs root to make a link owned by another user");
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         folder.Write(kModemFileName, kModems);
@@ -301,7 +302,7 @@ private slots:
     void aSecondWindowIsToldWhoHoldsTheFolder() {
         QFETCH(bool, openAnyway);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
         auto first = std::make_unique<TForm1>();
