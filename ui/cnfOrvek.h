@@ -59,6 +59,7 @@ private slots:
     void btnAddClick();
     void btnDelClick();
     void btnPreteritionClick();
+    void actCheckExecute();
     void actAboutExecute();
 
 private:

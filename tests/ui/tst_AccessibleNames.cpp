@@ -64,6 +64,7 @@ private slots:
             {"btnDel", "Удалить"},
             {"btnPreterition", "По умолчанию"},
             {"btnSave", "Сохранить"},
+            {"btnCheck", "Проверить"},
             {"btnExit", "Выход"},
             {"txtModem", "Название модема"},
             {"cmbPort", "Порт"},

@@ -20,7 +20,7 @@ const QStringList kNeedAnEntry = {
     "LabeledEdit10Label", "LabeledEdit10", "Label8", "spnTime", "chbFix", "LabeledEdit8Label", "LabeledEdit8",
     "CheckBox2", "RadioGroup1", "RadioGroup1Hardware", "RadioGroup1Software", "GroupBox1", "LabeledEdit4Label",
     "LabeledEdit4", "LabeledEdit5Label", "LabeledEdit5", "GroupBox2", "Label5", "ComboBox4", "Label4", "ComboBox3",
-    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave"};
+    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave", "btnCheck"};
 
 // Named here so that a control that is never switched off is seen to stay on.
 const QStringList kAlwaysOn = {"Label2", "ListView1", "btnAdd", "btnExit", "Panel1", "Bevel1", "Bevel2"};
