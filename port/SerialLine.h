@@ -33,6 +33,8 @@ public:
 private:
     struct Device;  // the platform's handle and the settings to restore
     Opening Open(int port, long baud, FlowControl flow);
+    // What the port probe finds: Opened for a free port.
+    static Opening Probe(int port);
     Opening Fail(Opening opening, std::string error = {});
 
     std::unique_ptr<Device> device_;

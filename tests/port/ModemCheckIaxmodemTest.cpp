@@ -10,6 +10,8 @@
 
 #include "IaxModem.h"
 #include "PortSeamTest.h"
+#include "IaxmodemAnswer.h"
+#include "TranscriptLines.h"
 #include "port/ModemCheck.h"
 
 namespace {
@@ -43,23 +45,9 @@ private:
     std::unique_ptr<IaxModem> modem_;
 };
 
-std::vector<std::string> Lines(const ModemCheckResult& result, TranscriptLine::Direction direction) {
-    std::vector<std::string> lines;
-    for (const TranscriptLine& line : result.transcript) {
-        if (line.direction == direction) lines.push_back(line.text);
-    }
-    return lines;
-}
-
 TEST_F(ModemCheckIaxmodemTest, NewEntryAnswersOkToEveryCommandWithinASecond) {
     const ModemCheckResult result = CheckModem(Settings("AT&F^M"));
-    EXPECT_EQ(result.verdict, ModemVerdict::AnsweredOk);
-    EXPECT_EQ(Lines(result, TranscriptLine::Direction::Sent), (std::vector<std::string>{"AT", "AT&F", "ATI", "ATH"}));
-    EXPECT_EQ(Lines(result, TranscriptLine::Direction::Received),
-              (std::vector<std::string>{"AT", "OK", "AT&F", "OK", "ATI", "spandsp", "OK", "ATH", "OK"}));
-    ASSERT_FALSE(result.transcript.empty());
-    EXPECT_LT(result.transcript.back().sinceStart, 1000ms);
-    EXPECT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+    ExpectIaxmodemAnsweredNewEntry(result, kPort);
 }
 
 struct IaxCase {
@@ -79,7 +67,7 @@ TEST_P(ModemCheckIaxmodemTable, AnswersAsTheModemDoes) {
     const ModemCheckResult result = CheckModem(Settings(c.init));
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.step, c.step);
-    EXPECT_EQ(Lines(result, TranscriptLine::Direction::Received), c.received);
+    EXPECT_EQ(ReceivedLines(result), c.received);
     EXPECT_EQ(ProbeComPort(kPort), ProbeResult::Free);
 }
 

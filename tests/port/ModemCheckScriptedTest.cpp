@@ -20,6 +20,7 @@
 #include "HolderProcess.h"
 #include "PortSeamTest.h"
 #include "ScriptedModem.h"
+#include "TranscriptLines.h"
 #include "port/ModemCheck.h"
 
 namespace {
@@ -173,14 +174,6 @@ protected:
         return settings;
     }
 };
-
-std::vector<std::string> ReceivedLines(const ModemCheckResult& result) {
-    std::vector<std::string> lines;
-    for (const TranscriptLine& line : result.transcript) {
-        if (line.direction == TranscriptLine::Direction::Received) lines.push_back(line.text);
-    }
-    return lines;
-}
 
 class ModemCheckScriptTable : public ModemCheckScriptedTest, public ::testing::WithParamInterface<ScriptCase> {};
 

@@ -16,20 +16,14 @@
 #include <gtest/gtest.h>
 
 #include "PortSeamTest.h"
+#include "IaxmodemAnswer.h"
+#include "TranscriptLines.h"
 #include "port/ComDevicePath.h"
 #include "port/ModemCheck.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::vector<std::string> Lines(const ModemCheckResult& result, TranscriptLine::Direction direction) {
-    std::vector<std::string> lines;
-    for (const TranscriptLine& line : result.transcript) {
-        if (line.direction == direction) lines.push_back(line.text);
-    }
-    return lines;
-}
 
 class Win32ModemCheckTest : public PortSeamTest {
 protected:
@@ -68,13 +62,7 @@ protected:
 
 TEST_F(Win32IaxmodemTest, NewEntryAnswersOkToEveryCommandWithinASecond) {
     const ModemCheckResult result = CheckModem(Settings(port_, "AT&F^M"));
-    EXPECT_EQ(result.verdict, ModemVerdict::AnsweredOk);
-    EXPECT_EQ(Lines(result, TranscriptLine::Direction::Sent), (std::vector<std::string>{"AT", "AT&F", "ATI", "ATH"}));
-    EXPECT_EQ(Lines(result, TranscriptLine::Direction::Received),
-              (std::vector<std::string>{"AT", "OK", "AT&F", "OK", "ATI", "spandsp", "OK", "ATH", "OK"}));
-    ASSERT_FALSE(result.transcript.empty());
-    EXPECT_LT(result.transcript.back().sinceStart, 1000ms);
-    EXPECT_EQ(ProbeComPort(port_), ProbeResult::Free);
+    ExpectIaxmodemAnsweredNewEntry(result, port_);
 }
 
 TEST_F(Win32IaxmodemTest, RejectedCommandIsAnError) {

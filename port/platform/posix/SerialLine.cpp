@@ -59,16 +59,6 @@ termios RawSettings(const termios& previous, FlowControl flow) {
     return raw;
 }
 
-SerialLine::Opening OpeningOfProbe(ProbeResult probe) {
-    switch (probe) {
-        case ProbeResult::Busy: return SerialLine::Opening::Busy;
-        case ProbeResult::NoAccess: return SerialLine::Opening::NoAccess;
-        case ProbeResult::Absent: return SerialLine::Opening::Missing;
-        case ProbeResult::Free: break;
-    }
-    return SerialLine::Opening::Opened;
-}
-
 }  // namespace
 
 struct SerialLine::Device {
@@ -92,11 +82,6 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::Opening SerialLine::Fail(Opening opening, std::string error) {
-    systemError_ = std::move(error);
-    return opening;
-}
-
 SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::make_unique<Device>()) {
     opening_ = Open(port, baud, flow);
     // Puts back what was changed and closes the device at once.
@@ -105,13 +90,13 @@ SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::mak
 
 SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
     // The probe knows every sign of another holder (TIOCEXCL, flock, a UUCP lock file).
-    if (const Opening probed = OpeningOfProbe(ProbeComPort(port)); probed != Opening::Opened) return Fail(probed);
+    if (const Opening probed = Probe(port); probed != Opening::Opened) return Fail(probed);
     const std::optional<speed_t> speed = SpeedConstant(baud);
     // Without O_NONBLOCK the open of a modem line without carrier waits forever.
     device_->fd = open(ComDevicePath(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (device_->fd < 0) {
         const int error = errno;
-        const Opening probed = OpeningOfProbe(ProbeComPort(port));
+        const Opening probed = Probe(port);
         return Fail(probed == Opening::Opened ? Opening::Failed : probed, SystemMessage(error));
     }
     const int fd = device_->fd;

@@ -63,16 +63,6 @@ DCB LineSettings(const DCB& previous, long baud, FlowControl flow) {
     return dcb;
 }
 
-SerialLine::Opening OpeningOfProbe(ProbeResult probe) {
-    switch (probe) {
-        case ProbeResult::Busy: return SerialLine::Opening::Busy;
-        case ProbeResult::NoAccess: return SerialLine::Opening::NoAccess;
-        case ProbeResult::Absent: return SerialLine::Opening::Missing;
-        case ProbeResult::Free: break;
-    }
-    return SerialLine::Opening::Opened;
-}
-
 }  // namespace
 
 struct SerialLine::Device {
@@ -110,11 +100,6 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::Opening SerialLine::Fail(Opening opening, std::string error) {
-    systemError_ = std::move(error);
-    return opening;
-}
-
 SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::make_unique<Device>()) {
     opening_ = Open(port, baud, flow);
     // Puts back what was changed and closes the device at once.
@@ -122,7 +107,7 @@ SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::mak
 }
 
 SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
-    if (const Opening probed = OpeningOfProbe(ProbeComPort(port)); probed != Opening::Opened) return Fail(probed);
+    if (const Opening probed = Probe(port); probed != Opening::Opened) return Fail(probed);
     // No sharing, as the server opens its ports: nobody else gets in meanwhile.
     device_->handle = CreateFileW(ComDevicePath(port).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Starts Debian's iaxmodem (a software modem behind a pseudo-terminal) for the
-# Windows modem-check tests and prints its PID. It reads its configuration only
+# modem check's Windows tests and its picture, and prints its PID. It reads its configuration only
 # from /etc/iaxmodem/<name> and logs under /var/log/iaxmodem, so it runs in
 # private mount and network namespaces with scratch folders bound over both: the
 # machine's own folders stay untouched and it sees only its own loopback. Its
-# device is the link DIR/ttyIAX, which Wine's Ports key maps a COM port to.
-# Usage: scripts/iaxmodem-for-wine.sh DIR   (needs root for the namespaces)
+# device is the link DIR/ttyIAX (which Wine's Ports key can map a COM port to).
+# Usage: scripts/start-iaxmodem.sh DIR   (needs root for the namespaces)
 set -euo pipefail
 dir=$1
 rm -rf "$dir"
