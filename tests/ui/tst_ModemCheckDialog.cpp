@@ -227,6 +227,7 @@ private slots:
         QCOMPARE_LT(clock.elapsed(), 1000);
         QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
                                                 "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
+        QVERIFY(TimesRiseFromZero(dialog));
         QCOMPARE(VerdictText(dialog), kOk);
         QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
     }
@@ -242,6 +243,7 @@ private slots:
         QVERIFY(finished.wait(kFinishLimitMs));
         QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
                                                 "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
+        QVERIFY(TimesRiseFromZero(dialog));
         QCOMPARE(VerdictText(dialog), kOk);
         QCOMPARE(ProbeComPort(settings.port), ProbeResult::Free);
     }
