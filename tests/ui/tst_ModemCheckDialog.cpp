@@ -185,7 +185,10 @@ private slots:
         TfrmModemCheck dialog(Settings("AT&F^M"));
         dialog.show();
         QTRY_COMPARE(Exchange(dialog), QStringList{"→ AT"});
+        QElapsedTimer clock;
+        clock.start();
         Child<QPushButton>(dialog, "btnClose")->click();
+        QCOMPARE_LT(clock.elapsed(), 500);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
     }
@@ -239,8 +242,11 @@ private slots:
         settings.port = std::atoi(com);
         TfrmModemCheck dialog(settings);
         QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
+        QElapsedTimer clock;
+        clock.start();
         dialog.show();
         QVERIFY(finished.wait(kFinishLimitMs));
+        QCOMPARE_LT(clock.elapsed(), 1000);
         QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
                                                 "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
         QVERIFY(TimesRiseFromZero(dialog));
