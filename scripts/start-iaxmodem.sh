@@ -5,7 +5,7 @@
 # private mount and network namespaces with scratch folders bound over both: the
 # machine's own folders stay untouched and it sees only its own loopback. Its
 # device is the link DIR/ttyIAX (which Wine's Ports key can map a COM port to).
-# Usage: scripts/start-iaxmodem.sh DIR   (needs root for the namespaces)
+# Usage: scripts/start-iaxmodem.sh DIR   (root, or a system that lets users make user namespaces)
 set -euo pipefail
 dir=$1
 rm -rf "$dir"
@@ -21,8 +21,11 @@ peername orvek
 secret orvek
 codec slinear
 CONF
+# Without root, a user namespace of its own gives the right to make the other two.
+userns=()
+[ "$(id -u)" -eq 0 ] || userns=(--user --map-root-user)
 # shellcheck disable=SC2016  # $1 and $2 are the inner shell's
-unshare --mount --net sh -c \
+unshare "${userns[@]}" --mount --net sh -c \
   'mount --bind "$1" /etc/iaxmodem && mount --bind "$2" /var/log/iaxmodem && exec /usr/bin/iaxmodem orvek' \
   sh "$dir/etc" "$dir/log" >"$dir/output" 2>&1 </dev/null &
 pid=$!

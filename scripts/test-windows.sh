@@ -80,7 +80,7 @@ if iax_pid=$(scripts/start-iaxmodem.sh "$BUILD/iaxmodem"); then
   wineserver -w
   export ORVEK_IAXMODEM_COM=$IAX_COM
 else
-  echo "SKIP the modem check against iaxmodem: it did not start (the namespaces need root)" >&2
+  echo "SKIP the modem check against iaxmodem: it did not start (see above)" >&2
 fi
 
 # One wineserver for all the runs, with Wine's own services started by wineboot

@@ -15,8 +15,9 @@
 // Debian's iaxmodem, a software modem (the spandsp AT interpreter) behind a
 // pseudo-terminal, run for one test. It reads its configuration only from
 // /etc/iaxmodem/<name> and logs under /var/log/iaxmodem, so it runs in private
-// mount and network namespaces: scratch folders are bound over both, and the
-// only network it sees is its own loopback. Its device is a link at `device`.
+// mount and network namespaces (in a user namespace of its own when not run by
+// root): scratch folders are bound over both, and the only network it sees is
+// its own loopback. Its device is a link at `device`.
 class IaxModem {
 public:
     static constexpr const char* kProgram = "/usr/bin/iaxmodem";
@@ -57,10 +58,17 @@ private:
         }
         const std::string etc = (scratch_ / "etc").string();
         const std::string log = (scratch_ / "log").string();
-        execlp("unshare", "unshare", "--mount", "--net", "sh", "-c",
-               "mount --bind \"$1\" /etc/iaxmodem && mount --bind \"$2\" /var/log/iaxmodem && "
-               "exec /usr/bin/iaxmodem orvek",
-               "sh", etc.c_str(), log.c_str(), static_cast<char*>(nullptr));
+        const char* script =
+            "mount --bind \"$1\" /etc/iaxmodem && mount --bind \"$2\" /var/log/iaxmodem && "
+            "exec /usr/bin/iaxmodem orvek";
+        // Without root, a user namespace of its own gives the right to make the other two.
+        if (geteuid() == 0) {
+            execlp("unshare", "unshare", "--mount", "--net", "sh", "-c", script, "sh", etc.c_str(), log.c_str(),
+                   static_cast<char*>(nullptr));
+        } else {
+            execlp("unshare", "unshare", "--user", "--map-root-user", "--mount", "--net", "sh", "-c", script, "sh",
+                   etc.c_str(), log.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
 
