@@ -3,6 +3,8 @@
 #ifndef _WIN32
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -293,26 +295,38 @@ class ModemCheckLineTable : public ModemCheckScriptedTest, public ::testing::Wit
 // left once the check is over, whatever the modem did; the probe finds it free.
 TEST_P(ModemCheckLineTable, SetsTheLineForTheCheckAndPutsItBackAfter) {
     const LineCase& c = GetParam();
-    std::optional<termios> during;
-    int watcher = -1;
+    // Filled on the modem's thread when the first command comes in.
+    struct Watch {
+        std::mutex mutex;
+        int fd = -1;
+        std::optional<termios> during;
+    };
+    const auto watch = std::make_shared<Watch>();
     Modem modem = c.modem;
     const Modem plain = c.modem;
-    modem.special = [&during, &watcher, plain](const std::string& command) {
-        if (!during) {
-            during.emplace();
-            tcgetattr(watcher, &*during);
-        }
+    modem.special = [watch, plain](const std::string& command) {
+        const std::lock_guard lock(watch->mutex);
+        if (!watch->during) tcgetattr(watch->fd, &watch->during.emplace());
         return plain.special(command);
     };
     ScriptedModem scripted(modem.script());
-    watcher = open(scripted.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int watcher = open(scripted.device().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(watcher, 0);
     const termios before = LeftSettings(watcher);
+    {
+        const std::lock_guard lock(watch->mutex);
+        watch->fd = watcher;
+    }
     UsePort(scripted.device());
     ModemCheckSettings settings = Settings("AT&F^M");
     settings.baud = c.baud;
     settings.flow = c.flow;
     CheckModem(settings);
+    std::optional<termios> during;
+    {
+        const std::lock_guard lock(watch->mutex);
+        during = watch->during;
+    }
     ASSERT_TRUE(during.has_value());
     EXPECT_EQ(cfgetospeed(&*during), c.speed);
     EXPECT_EQ(cfgetispeed(&*during), c.speed);
