@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "port/CaretCommands.h"
 #include "ui/PortHintText.h"
 
 namespace {
@@ -71,6 +72,9 @@ QString ModemCheckText::Verdict(const ModemCheckResult& result, const ModemCheck
     const QString code = QString::fromStdString(result.resultCode);
     switch (result.verdict) {
         case ModemVerdict::AnsweredOk:
+            if (CaretCommands(settings.initString).empty()) {
+                return QStringLiteral("Модем ответил OK на все команды проверки; строка инициализации пуста");
+            }
             return QStringLiteral("Модем ответил OK на строку инициализации и на все команды проверки");
         case ModemVerdict::AnsweredError:
             if (result.step == ModemCheckStep::Init) {

@@ -135,6 +135,10 @@ private slots:
         QTest::newRow("silence") << Silent() << QStringLiteral("AT&F^M") << QStringList{"→ AT"}
                                  << QStringLiteral("Модем не ответил на команду AT за 0,6 с: неверный порт, "
                                                    "скорость или кабель, или модем не подключён");
+        QTest::newRow("an empty init string")
+            << EchoingModem("\r\nOK\r\n") << QStringLiteral("^M")
+            << QStringList{"→ AT", "← AT", "← OK", "→ ATI", "← ATI", "← TEST MODEM", "← OK", "→ ATH", "← ATH", "← OK"}
+            << QStringLiteral("Модем ответил OK на все команды проверки; строка инициализации пуста");
         QTest::newRow("an init string that dials")
             << EchoingModem("\r\nOK\r\n") << QStringLiteral("AT&F^MATDT123^M") << QStringList()
             << QStringLiteral("Проверка не отправляет строку инициализации: в ней есть команда набора номера или "
