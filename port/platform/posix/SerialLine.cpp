@@ -80,6 +80,15 @@ struct SerialLine::Device {
         flock(fd, LOCK_UN);
         close(fd);
     }
+
+    // A pseudo-terminal has no modem lines: nothing to raise there.
+    void RaiseDtr() {
+        int lines = 0;
+        if (ioctl(fd, TIOCMGET, &lines) != 0) return;
+        dtrWasOff = (lines & TIOCM_DTR) == 0;
+        const int dtr = TIOCM_DTR;
+        ioctl(fd, TIOCMBIS, &dtr);
+    }
 };
 
 SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::make_unique<Device>()) {
@@ -112,13 +121,7 @@ SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
     device_->settingsChanged = true;
     if (tcsetattr(fd, TCSANOW, &raw) != 0) return Fail(Opening::Failed, SystemMessage(errno));
     if (!speed && !SetCustomSpeed(fd, baud)) return Fail(Opening::SpeedNotSupported);
-    int lines = 0;
-    // A pseudo-terminal has no modem lines: nothing to raise there.
-    if (ioctl(fd, TIOCMGET, &lines) == 0) {
-        device_->dtrWasOff = (lines & TIOCM_DTR) == 0;
-        const int dtr = TIOCM_DTR;
-        ioctl(fd, TIOCMBIS, &dtr);
-    }
+    device_->RaiseDtr();
     tcflush(fd, TCIOFLUSH);
     return Opening::Opened;
 }
