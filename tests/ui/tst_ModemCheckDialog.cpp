@@ -262,7 +262,7 @@ private slots:
     // The command needs a selected entry, and checks the entry's own port and line.
     void mainWindowChecksTheSelectedEntry() {
         const FakePorts ports({Port::Free, Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write("Modems.ini", "[Один]\nPort=2\nBaud=9600\nHwFlowCtrl=1\nCmdInit=AT&F^M\n");
         folder.Write("OrvekS.ini", "[Channels\\Com2]\nModem=Один\n");
         TForm1 form;
@@ -285,9 +285,8 @@ private slots:
 
     void mainWindowOffersNoCheckWithoutAnEntry() {
         const FakePorts ports({Port::Free});
-        ServerFolder folder;
-        folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
-        folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+        ScratchFolder folder;
+        WriteUnboundModem(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
         form.Timer1Timer();
