@@ -63,6 +63,23 @@ void MapPort(const std::filesystem::path& device) {
 
 const QString kOk = QStringLiteral("Модем ответил OK на строку инициализации и на все команды проверки");
 
+// iaxmodem on the settings' port, on either system: the four exchanges and OK
+// within a second, and the port free again after.
+void ExpectIaxmodemAnswers(const ModemCheckSettings& settings) {
+    TfrmModemCheck dialog(settings);
+    QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
+    QElapsedTimer clock;
+    clock.start();
+    dialog.show();
+    QVERIFY(finished.wait(kFinishLimitMs));
+    QCOMPARE_LT(clock.elapsed(), 1000);
+    QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
+                                            "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
+    QVERIFY(TimesRiseFromZero(dialog));
+    QCOMPARE(VerdictText(dialog), kOk);
+    QCOMPARE(ProbeComPort(settings.port), ProbeResult::Free);
+}
+
 #ifndef _WIN32
 using Script = ScriptedModem::Script;
 using Answer = ScriptedModem::Answer;
@@ -225,18 +242,7 @@ private slots:
         QTemporaryDir scratch;
         IaxModem iax(scratch.path().toStdString(), scratch.filePath(QStringLiteral("ttyIAX")).toStdString());
         MapPort(iax.device());
-        TfrmModemCheck dialog(Settings("AT&F^M"));
-        QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
-        QElapsedTimer clock;
-        clock.start();
-        dialog.show();
-        QVERIFY(finished.wait(kFinishLimitMs));
-        QCOMPARE_LT(clock.elapsed(), 1000);
-        QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
-                                                "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
-        QVERIFY(TimesRiseFromZero(dialog));
-        QCOMPARE(VerdictText(dialog), kOk);
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        ExpectIaxmodemAnswers(Settings("AT&F^M"));
     }
 #else
     void iaxmodemAnswersWithinASecond() {
@@ -244,18 +250,7 @@ private slots:
         if (!com) QSKIP("no COM port mapped to iaxmodem (make test-windows maps one)");
         ModemCheckSettings settings = Settings("AT&F^M");
         settings.port = std::atoi(com);
-        TfrmModemCheck dialog(settings);
-        QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
-        QElapsedTimer clock;
-        clock.start();
-        dialog.show();
-        QVERIFY(finished.wait(kFinishLimitMs));
-        QCOMPARE_LT(clock.elapsed(), 1000);
-        QCOMPARE(Exchange(dialog), (QStringList{"→ AT", "← AT", "← OK", "→ AT&F", "← AT&F", "← OK", "→ ATI", "← ATI",
-                                                "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
-        QVERIFY(TimesRiseFromZero(dialog));
-        QCOMPARE(VerdictText(dialog), kOk);
-        QCOMPARE(ProbeComPort(settings.port), ProbeResult::Free);
+        ExpectIaxmodemAnswers(settings);
     }
 #endif
 
