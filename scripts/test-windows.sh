@@ -5,6 +5,7 @@
 #   1. the core and its GoogleTest suites, linked statically (core build dir);
 #   2. the window's Qt Test suites against the Qt built for Windows, offscreen
 #      (window build dir, the one `make windows` fills);
+#      Both run with Debian's iaxmodem mapped to COM5 (scripts/start-iaxmodem.sh).
 #   3. the program as shipped: the installer run silently, the installed program
 #      started, the uninstaller run, and the program folder copied alone, started in
 #      a copy of the sample folder on a virtual display, saved with Enter and ended
@@ -67,6 +68,20 @@ scripts/wine-fonts.sh
 share="$BUILD/unc-share"
 mkdir -p "$share" "$WINEPREFIX/dosdevices/unc/localhost"
 ln -sfn "$share" "$WINEPREFIX/dosdevices/unc/localhost/orvek-test"
+
+# Debian's iaxmodem on COM5 for the modem check's tests (ORVEK_IAXMODEM_COM names
+# the port to them): Wine maps a COM port to any device through its Ports key,
+# which it reads when its services start below.
+IAX_COM=5
+iax_pid=""
+if iax_pid=$(scripts/start-iaxmodem.sh "$BUILD/iaxmodem"); then
+  trap 'kill "$iax_pid" 2>/dev/null || true' EXIT
+  wine reg add 'HKLM\Software\Wine\Ports' /v "COM$IAX_COM" /t REG_SZ /d "$BUILD/iaxmodem/ttyIAX" /f >/dev/null
+  wineserver -w
+  export ORVEK_IAXMODEM_COM=$IAX_COM
+else
+  echo "SKIP the modem check against iaxmodem: it did not start (see above)" >&2
+fi
 
 # One wineserver for all the runs, with Wine's own services started by wineboot
 # here, apart from CTest: a service that a test started would hold the test's

@@ -28,6 +28,7 @@
 
 #include "config/Conversions.h"
 #include "config/IniError.h"
+#include "config/ModemCheckSettings.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/SaveRefusal.h"
@@ -43,6 +44,7 @@
 #include "ui/FolderMemory.h"
 #include "ui/FolderPath.h"
 #include "ui/FormFit.h"
+#include "ui/ModemCheckDialog.h"
 #include "ui/Path.h"
 #include "ui/PlainMessageBox.h"
 #include "ui/PortBox.h"
@@ -128,7 +130,7 @@ void TForm1::ArrangeWindow() {
     ui->StatusBar1->setFixedHeight(kStatusHeight);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->btnSave->setDefault(true);  // the look only: Enter is handled in eventFilter
-    addActions({ui->actSave, ui->actExit, ui->actAbout});
+    addActions({ui->actSave, ui->actCheck, ui->actExit, ui->actAbout});
     adjustSize();
     CentreOnScreen(this, this);
 }
@@ -200,7 +202,8 @@ void TForm1::BindFields() {
     // What else is of use only with an entry selected: the name, the frames
     // around fields, and the commands that work on the entry or the list.
     unboundNeedingEntry_ = {ui->txtModem,  ui->GroupBox1,      ui->GroupBox2,
-                            ui->btnDel,    ui->btnPreterition, ui->btnSave};
+                            ui->btnDel,    ui->btnPreterition, ui->btnSave,
+                            ui->btnCheck};
     // A label greys with the control it names; Qt greys it only with its parent.
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label->buddy()) labelOf_.emplace(label->buddy(), label);
@@ -295,6 +298,8 @@ void TForm1::ConnectCommands() {
     connect(ui->btnPreterition, &QPushButton::clicked, this, &TForm1::btnPreteritionClick);
     connect(ui->btnSave, &QPushButton::clicked, ui->actSave, &QAction::trigger);
     connect(ui->btnExit, &QPushButton::clicked, ui->actExit, &QAction::trigger);
+    connect(ui->btnCheck, &QPushButton::clicked, ui->actCheck, &QAction::trigger);
+    connect(ui->actCheck, &QAction::triggered, this, &TForm1::actCheckExecute);
     connect(ui->actSave, &QAction::triggered, this, &TForm1::actSaveExecute);
     connect(ui->actExit, &QAction::triggered, this, &QWidget::close);
     connect(ui->actAbout, &QAction::triggered, this, &TForm1::actAboutExecute);
@@ -522,6 +527,7 @@ void TForm1::Timer1Timer() {
     const bool editable = !modems_.Empty() && modems_.Selected() != nullptr;
     for (const FieldBinding& binding : bindings_) EnableWithLabel(binding.control, editable);
     for (QWidget* control : unboundNeedingEntry_) EnableWithLabel(control, editable);
+    ui->actCheck->setEnabled(editable);
 }
 
 void TForm1::EnableWithLabel(QWidget* control, bool enabled) {
@@ -806,6 +812,16 @@ void TForm1::btnPreteritionClick() {
             UnusedModemName(count, modems_, ModemSectionNames(FolderPath()), modems_.SelectedIndex());
         SetDefaults(Q(name), count);
         StoreShownChoices();
+    });
+}
+
+// The check uses the entry as it is now, saved or not.
+void TForm1::actCheckExecute() {
+    const ModemEntry* entry = modems_.Selected();
+    if (!entry) return;
+    Guarded([this, entry] {
+        TfrmModemCheck check(CheckSettingsOf(*entry), this);
+        check.exec();
     });
 }
 

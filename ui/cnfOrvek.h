@@ -63,6 +63,7 @@ private slots:
     void btnAddClick();
     void btnDelClick();
     void btnPreteritionClick();
+    void actCheckExecute();
     void actAboutExecute();
 
 private:

@@ -8,6 +8,7 @@
 #include "tst_cnfOrvekHarness.h"
 #include "ui/About.h"
 #include "ui/AccessibleNames.h"
+#include "ui/ModemCheckDialog.h"
 #include "ui/Path.h"
 #include "ui/SpinEdit.h"
 
@@ -64,6 +65,7 @@ private slots:
             {"btnDel", "Удалить"},
             {"btnPreterition", "По умолчанию"},
             {"btnSave", "Сохранить"},
+            {"btnCheck", "Проверить"},
             {"btnExit", "Выход"},
             {"txtModem", "Название модема"},
             {"cmbPort", "Порт"},
@@ -114,14 +116,18 @@ private slots:
         QTest::newRow("cmdCancel") << "cmdCancel" << "Отмена";
         QTest::newRow("cmdBrose") << "cmdBrose" << "Обзор";
         QTest::newRow("OKBtn") << "OKBtn" << "Да";
+        QTest::newRow("txtTranscript") << "txtTranscript" << "Обмен с модемом";
+        QTest::newRow("btnClose") << "btnClose" << "Закрыть";
     }
     void dialogControlsAreNamedToo() {
         QFETCH(QString, control);
         QFETCH(QString, name);
         TfrmPath path;
         TfrmAbout about;
+        const TfrmModemCheck check(ModemCheckSettings{});  // never shown, so it never runs
         QWidget* widget = path.findChild<QWidget*>(control);
         if (!widget) widget = about.findChild<QWidget*>(control);
+        if (!widget) widget = check.findChild<QWidget*>(control);
         QVERIFY(widget);
         QCOMPARE(AccessibleName(widget), name);
     }
@@ -133,9 +139,11 @@ private slots:
         TForm1 form;
         TfrmPath path;
         TfrmAbout about;
+        TfrmModemCheck check(ModemCheckSettings{});
         QCOMPARE(Unnamed(&form), QStringList());
         QCOMPARE(Unnamed(&path), QStringList());
         QCOMPARE(Unnamed(&about), QStringList());
+        QCOMPARE(Unnamed(&check), QStringList());
     }
 
     void captionsLoseTheirMarksAndColon_data() {

@@ -1,0 +1,21 @@
+// What both platforms' serial lines share; the rest is in port/platform/.
+#include "port/SerialLine.h"
+
+#include <utility>
+
+#include "port/Port.h"
+
+SerialLine::Opening SerialLine::Probe(int port) {
+    switch (ProbeComPort(port)) {
+        case ProbeResult::Busy: return Opening::Busy;
+        case ProbeResult::NoAccess: return Opening::NoAccess;
+        case ProbeResult::Absent: return Opening::Missing;
+        case ProbeResult::Free: break;
+    }
+    return Opening::Opened;
+}
+
+SerialLine::Opening SerialLine::Fail(Opening opening, std::string error) {
+    systemError_ = std::move(error);
+    return opening;
+}
