@@ -1,10 +1,8 @@
 #include "config/FolderLock.h"
 
 #include <charconv>
-#include <system_error>
 
 #include "config/Utf8Path.h"
-#include "config/platform/FileOps.h"
 
 namespace {
 
@@ -19,12 +17,12 @@ std::filesystem::path LockFileIn(const std::filesystem::path& folder) {
     return std::filesystem::path(text) += kLockFileName;
 }
 
-FolderHolder ReadHolder(const std::filesystem::path& file) {
-    try {
-        return FolderLock::Parse(ini_platform::ReadWhole(file).bytes);
-    } catch (const std::system_error&) {
-        return {};
-    }
+// What an earlier holder left, so that writing our record over it loses nothing: a
+// record, or nothing at all (a holder killed before it wrote). Any other file of
+// that name is somebody's own and is neither cut nor removed.
+bool IsLeftRecord(const std::string& text) {
+    return text.size() <= ini_platform::FileLock::kMaxRecordSize &&
+           (text.empty() || FolderLock::Parse(text) != FolderHolder{});
 }
 
 }  // namespace
@@ -33,8 +31,12 @@ FolderLock::Outcome FolderLock::Take(const std::filesystem::path& folder) {
     holder_ = {};
     const std::filesystem::path file = LockFileIn(folder);
     const Outcome outcome = lock_.TryTake(file);
-    if (outcome == Outcome::Taken) lock_.Write(Describe(ThisProcess()));
-    if (outcome == Outcome::HeldByAnother) holder_ = ReadHolder(file);
+    if (outcome == Outcome::Taken && (lock_.Created() || IsLeftRecord(lock_.Record()))) {
+        lock_.Write(Describe(ThisProcess()));
+    }
+    if (outcome == Outcome::HeldByAnother && lock_.Record().size() <= ini_platform::FileLock::kMaxRecordSize) {
+        holder_ = Parse(lock_.Record());
+    }
     return outcome;
 }
 
