@@ -74,10 +74,23 @@ SectionNames& SeenSectionsOf(const fs::path& file) {
     return seen[key.lexically_normal().native()];
 }
 
+constexpr std::string_view kTooLarge =
+    "the file is larger than 256 MB, more than any configuration file this program reads";
+
 // Why the file is not read, found before reading it: empty when it may be.
 std::string SizeRefusal(const fs::path& file) {
     if (ini_platform::StatusOf(file).size <= IniFile::kMaxFileSize) return {};
-    return "the file is larger than 256 MB, more than any configuration file this program reads";
+    return std::string(kTooLarge);
+}
+
+// The file, read no further than one byte past the limit: one that grew past it
+// since its size was looked at is refused as well.
+ini_platform::FileContents ReadWithinLimit(const fs::path& file) {
+    ini_platform::FileContents contents = ini_platform::ReadWhole(file, IniFile::kMaxFileSize);
+    if (contents.bytes.size() > IniFile::kMaxFileSize) {
+        throw std::system_error(std::make_error_code(std::errc::file_too_large), std::string(kTooLarge));
+    }
+    return contents;
 }
 
 constexpr int kFlushAttempts = 6;
@@ -193,9 +206,9 @@ void IniFile::Impl::Read() {
     ini_platform::FileContents contents;
     if (error.empty()) {
         try {
-            contents = ini_platform::ReadWhole(file);
+            contents = ReadWithinLimit(file);
         } catch (const std::system_error& e) {
-            error = e.code().message();
+            error = e.code() == std::errc::file_too_large ? std::string(kTooLarge) : e.code().message();
         }
     }
     if (!error.empty()) {
@@ -311,8 +324,9 @@ void IniFile::UpdateFile() {
 bool IniFile::Impl::TryFlush(bool lastAttempt) {
     if (const std::string error = SizeRefusal(file); !error.empty()) Unwritable(error);
     try {
-        Take(ini_platform::ReadWhole(file));
-    } catch (const std::system_error&) {
+        Take(ReadWithinLimit(file));
+    } catch (const std::system_error& e) {
+        if (e.code() == std::errc::file_too_large) Unwritable(kTooLarge);
         Unwritable();
     }
     if (!HoldsSeenSections()) {
