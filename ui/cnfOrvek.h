@@ -83,6 +83,9 @@ private:
     // would rather choose another folder.
     bool TakeFolder(const std::filesystem::path& folder, const QString& shown);
     bool OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder);
+    void NoteFolderLock();
+    // The folder as the status line shows it without a hint.
+    QString FolderText() const;
     void NoteForeignLink();
 
     // List and selection
@@ -146,6 +149,7 @@ private:
     QString loadError_;
     // Held while the folder is worked on, so that a second editor is warned.
     FolderLock folderLock_;
+    FolderLock::Outcome lockOutcome_ = FolderLock::Outcome::Taken;
     int MaxPortIndex = -1;
     bool syncingList_ = false;
     bool shownOnce_ = false;
