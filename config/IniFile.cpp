@@ -49,11 +49,18 @@ struct InCodePage {
     bool valid = true;
 };
 
-// A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
-// functions; a line of ours, in single bytes, written into it would corrupt it.
-bool IsUtf16(std::string_view bytes) {
-    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+// A file that opens with a byte-order mark is Unicode text to the Windows functions
+// (UTF-16, or UTF-8 with its mark): they read its first section where we would see
+// the mark as the start of a line that is no header, and a line of ours, in the
+// server's code page, written into it would corrupt it. What it is, or "" when it
+// is single-byte text.
+std::string_view UnicodeText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16 text";
+    if (bytes.starts_with("\xEF\xBB\xBF")) return "UTF-8 text with a byte-order mark";
+    return {};
 }
+
+bool IsUnicode(std::string_view bytes) { return !UnicodeText(bytes).empty(); }
 
 // The section names (as bytes) this program has seen in each file, by path: the
 // load and the save use IniFile objects of their own, and the save must know what
@@ -338,7 +345,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
         Written();
         return true;
     }
-    if (IsUtf16(Disk())) Unwritable();
+    if (IsUnicode(Disk())) Unwritable();
     try {
         ini_platform::ReplaceContents(file, bytes, status, Disk());
     } catch (const ini_platform::ChangedMeanwhile&) {
@@ -364,16 +371,16 @@ void IniFile::CheckReadable() const {
     if (!d.readError.empty()) {
         throw IniError("Unable to read " + PathText(d.file) + ": " + d.readError);
     }
-    if (IsUtf16(d.Disk())) {
-        throw IniError("Unable to read " + PathText(d.file) +
-                       ": the file is UTF-16 text, which this program does not write");
+    if (IsUnicode(d.Disk())) {
+        throw IniError("Unable to read " + PathText(d.file) + ": the file is " + std::string(UnicodeText(d.Disk())) +
+                       ", which this program does not write");
     }
 }
 
 void IniFile::CheckWritable() const {
     Impl& d = *impl_;
     d.Read();
-    if (!d.readError.empty() || IsUtf16(d.Disk())) d.Unwritable();
+    if (!d.readError.empty() || IsUnicode(d.Disk())) d.Unwritable();
     try {
         ini_platform::CheckReplaceable(d.file);
     } catch (const ini_platform::ForeignLink& e) {
