@@ -49,11 +49,13 @@ struct InCodePage {
     bool valid = true;
 };
 
-// A file that opens with a byte-order mark is Unicode text to the Windows functions
-// (UTF-16, or UTF-8 with its mark): they read its first section where we would see
-// the mark as the start of a line that is no header, and a line of ours, in the
-// server's code page, written into it would corrupt it. What it is, or "" when it
-// is single-byte text.
+// A file that opens with a byte-order mark was not written in the server's code
+// page. A UTF-16 one is Unicode text to the Windows functions, and a line of ours in
+// single bytes would corrupt it. A UTF-8 mark Windows takes as bytes of the first
+// line, which hides the first section (from us and from the server; Wine reads the
+// file as UTF-8 instead), and our lines in the code page would mix two encodings.
+// Neither is read as if it were the server's: what it is, or "" when it is
+// single-byte text.
 std::string_view UnicodeText(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16 text";
     if (bytes.starts_with("\xEF\xBB\xBF")) return "UTF-8 text with a byte-order mark";

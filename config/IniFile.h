@@ -58,9 +58,8 @@
 //   reads the file afresh, replays the kept writes on it when it changed, and
 //   replaces it atomically (see ini_platform::ReplaceContents) unless not a byte
 //   changed, so another program's edit made before the flush is kept. A file that
-//   opens with a byte-order mark (UTF-16, or UTF-8 with its mark: Unicode text to
-//   the Windows functions) is never written: a line in the server's code page
-//   would corrupt it.
+//   opens with a byte-order mark (UTF-16, or UTF-8 with its mark) is never
+//   written: a line in the server's code page would corrupt it.
 // - UpdateFile replaces only what it read: when the file changed between its read
 //   and the replacement (unless it was rewritten with the very bytes read), or when
 //   the read lacks a section this program has seen in the file before, through any
@@ -110,8 +109,8 @@ public:
 
     // Throws IniError naming the file and the reason when the file exists but could
     // not be read, or opens with a byte-order mark (UTF-16 text, or UTF-8 text with
-    // its mark, which the Windows functions read as Unicode and whose first section
-    // we would not see), which the writes here would corrupt.
+    // its mark, whose first section the mark hides), which the writes here would
+    // corrupt.
     void CheckReadable() const;
     // Forgets the sections this program has seen in the file (see UpdateFile), so
     // that what the next read finds is taken as the whole file: for a load that

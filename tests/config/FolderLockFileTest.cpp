@@ -53,20 +53,30 @@ TEST(FolderLockFile, ARecordLeftBehindIsReusedAndRemoved) {
     WriteBytes(LockFile(folder), FolderLock::Describe({"OTHER", "OrvekConfig", 99}));
     FolderLock lock;
     ASSERT_EQ(lock.Take(folder.Path()), Outcome::Taken);
-    EXPECT_EQ(FolderLock::Parse(ReadBytes(LockFile(folder)).value()), FolderLock::ThisProcess());
+    // Read as a second editor reads it (Windows lets no reader in that would not
+    // share the file's removal).
+    FolderLock second;
+    EXPECT_EQ(second.Take(folder.Path()), Outcome::HeldByAnother);
+    EXPECT_EQ(second.Holder(), FolderLock::ThisProcess());
     lock.Release();
     EXPECT_FALSE(fs::exists(fs::symlink_status(LockFile(folder))));
 }
 
-// A lock file inflated by someone is neither read whole nor believed.
-TEST(FolderLockFile, AnInflatedLockFileIsNotReadWhole) {
+// A lock file inflated by someone is neither read whole nor believed, nor cut:
+// it is no record of ours.
+TEST(FolderLockFile, AnInflatedLockFileIsNotReadWholeNorCut) {
     TestFolder folder;
-    FolderLock first;
-    ASSERT_EQ(first.Take(folder.Path()), Outcome::Taken);
-    fs::resize_file(LockFile(folder), std::uintmax_t{8} << 30);  // sparse: no disk used
-    FolderLock second;
-    EXPECT_EQ(second.Take(folder.Path()), Outcome::HeldByAnother);
-    EXPECT_EQ(second.Holder(), FolderHolder{});
+    constexpr std::uintmax_t kInflated = std::uintmax_t{8} << 30;
+    WriteBytes(LockFile(folder), FolderLock::Describe({"OTHER", "OrvekConfig", 99}));
+    fs::resize_file(LockFile(folder), kInflated);  // sparse: no disk used
+    {
+        FolderLock first;
+        ASSERT_EQ(first.Take(folder.Path()), Outcome::Taken);
+        FolderLock second;
+        EXPECT_EQ(second.Take(folder.Path()), Outcome::HeldByAnother);
+        EXPECT_EQ(second.Holder(), FolderHolder{});
+    }
+    EXPECT_EQ(fs::file_size(LockFile(folder)), kInflated);
 }
 
 #ifndef _WIN32

@@ -93,8 +93,8 @@ TEST_P(UnreadableOnLoad, ThrowsNamingTheFileAndLeavesTheListEmpty) {
 }
 
 const char* const kUtf16Reason = "the file is UTF-16 text, which this program does not write";
-// The Windows functions read it as UTF-8 text, its first section included, which
-// we would not see; our lines in the server's code page would corrupt it.
+// Its mark hides the first section from the Windows functions (Wine reads it as
+// UTF-8 instead); our lines in the server's code page would corrupt it.
 const char* const kUtf8MarkReason =
     "the file is UTF-8 text with a byte-order mark, which this program does not write";
 
