@@ -350,9 +350,8 @@ bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& show
 void TForm1::NoteFolderLock() {
     if (lockOutcome_ != FolderLock::Outcome::Unavailable) return;
     ui->StatusBar1->showMessage(
-        QStringLiteral("Папка %1 не заблокирована: если открыть её ещё в одной программе настройки, "
-                       "та не предупредит, что папка уже открыта")
-            .arg(ServerPath));
+        QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на ней, не получит "
+                       "предупреждения"));
 }
 
 QString TForm1::FolderText() const {

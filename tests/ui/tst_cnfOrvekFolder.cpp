@@ -242,10 +242,8 @@ private slots:
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
-        QCOMPARE(StatusText(form),
-                 QStringLiteral("Папка %1 не заблокирована: если открыть её ещё в одной программе настройки, "
-                                "та не предупредит, что папка уже открыта")
-                     .arg(form.ServerFolder()));
+        QCOMPARE(StatusText(form), QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на "
+                                                  "ней, не получит предупреждения"));
         HintComesAndGoes(form);
         QCOMPARE(StatusText(form), form.ServerFolder());
         QCOMPARE(ReadBytes(QString::fromStdString(other.string())), otherText);
