@@ -81,4 +81,16 @@ TEST(ReadWhole, ReadsNoMoreThanOneBytePastTheLimit) {
     EXPECT_EQ(ini_platform::ReadWhole(file, 2).bytes, kHead.substr(0, 3));
 }
 
+#ifdef __linux__
+// A file with more text than its size says (as one growing while it is read has):
+// the kernel's view of our own memory map says size 0 and holds kilobytes.
+TEST(ReadWhole, StopsOnePastTheLimitInAFileLongerThanItsSize) {
+    const std::filesystem::path maps = "/proc/self/maps";
+    ASSERT_EQ(std::filesystem::file_size(maps), 0u);
+    const ini_platform::FileContents contents = ini_platform::ReadWhole(maps, 100);
+    EXPECT_EQ(contents.bytes.size(), 101u);
+    EXPECT_GT(ini_platform::ReadWhole(maps).bytes.size(), 101u);
+}
+#endif
+
 }  // namespace
