@@ -174,8 +174,8 @@ TEST(FolderLockFile, ALockFileOthersMayOnlyReadGivesNoLock) {
 // shared count while it holds the lock.
 TEST(FolderLockFile, TakersRacingWithRemovalNeverHoldTogether) {
     TestFolder folder;
-    constexpr int kTakers = 4;
-    constexpr int kTakesEach = 250;
+    constexpr int kTakers = 6;
+    constexpr int kTakesEach = 150;
     struct Shared {
         std::atomic<int> holding;
         std::atomic<int> overlaps;
@@ -195,7 +195,7 @@ TEST(FolderLockFile, TakersRacingWithRemovalNeverHoldTogether) {
             if (outcome != Outcome::Taken) continue;
             ++taken;
             if (shared->holding.fetch_add(1) != 0) shared->overlaps.fetch_add(1);
-            ::usleep(20);
+            ::usleep(100);
             shared->holding.fetch_sub(1);
         }
         _exit(0);
