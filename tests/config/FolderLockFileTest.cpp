@@ -4,10 +4,14 @@
 // one folder at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/mman.h>
@@ -15,8 +19,6 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <atomic>
 #endif
 
 #include "TestFolder.h"
@@ -77,6 +79,37 @@ TEST(FolderLockFile, AnInflatedLockFileIsNotReadWholeNorCut) {
         EXPECT_EQ(second.Holder(), FolderHolder{});
     }
     EXPECT_EQ(fs::file_size(LockFile(folder)), kInflated);
+}
+
+// The same race between threads, each with its own lock (a lock belongs to its
+// open file, not to the process): on Windows, where the file goes with its
+// delete-on-close handle, as on Linux.
+TEST(FolderLockFile, ThreadsRacingWithRemovalNeverHoldTogether) {
+    TestFolder folder;
+    constexpr int kTakers = 6;
+    constexpr int kTakesEach = 100;
+    std::atomic<int> holding{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> unavailable{0};
+    std::vector<std::thread> takers;
+    for (int t = 0; t < kTakers; ++t) {
+        takers.emplace_back([&] {
+            for (int taken = 0; taken < kTakesEach;) {
+                FolderLock lock;
+                const Outcome outcome = lock.Take(folder.Path());
+                if (outcome == Outcome::Unavailable && unavailable.fetch_add(1) > 1000) return;
+                if (outcome != Outcome::Taken) continue;
+                ++taken;
+                if (holding.fetch_add(1) != 0) overlaps.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                holding.fetch_sub(1);
+            }
+        });
+    }
+    for (std::thread& taker : takers) taker.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_LE(unavailable.load(), 1000);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(LockFile(folder))));
 }
 
 #ifndef _WIN32
