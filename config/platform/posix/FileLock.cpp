@@ -84,7 +84,9 @@ OpenResult OpenLockFile(const std::filesystem::path& file) {
         result.fd = Open(file, O_RDONLY);
     }
     if (result.fd < 0) {
-        result.what = errno == ENOENT && result.writable ? Opened::Gone : Opened::Refused;
+        // Missing after all: removed by its holder between our opens (or a folder
+        // that takes no new file, which the next rounds find again).
+        result.what = errno == ENOENT ? Opened::Gone : Opened::Refused;
         return result;
     }
     struct stat st {};
