@@ -14,8 +14,24 @@ all: build
 deps:
 	scripts/install-deps.sh base
 
+# CMake is run here only for a new build tree or for other options: a configured
+# tree runs it again by itself when a CMakeLists.txt or a globbed folder changes.
+# The options the tree was made with are kept beside its cache.
+CONFIGURE_ARGS := $(strip -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKEFLAGS))
+CONFIGURED     := $(BUILD)/configured-with.txt
+CONFIGURE_DUE  := yes
+ifneq ($(wildcard $(BUILD)/CMakeCache.txt),)
+ifeq ($(file <$(CONFIGURED)),$(CONFIGURE_ARGS))
+CONFIGURE_DUE  :=
+endif
+endif
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKEFLAGS)
+ifneq ($(CONFIGURE_DUE),)
+	cmake -S . -B $(BUILD) $(CONFIGURE_ARGS)
+	printf '%s\n' "$$ORVEK_CONFIGURE_ARGS" > $(CONFIGURED)
+configure: export ORVEK_CONFIGURE_ARGS := $(CONFIGURE_ARGS)
+endif
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -56,8 +72,12 @@ run: build
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -a examples/server/. $(RUNDIR)/
 	cd $(RUNDIR) && "$(abspath $(BUILD))/OrvekConfig"
 
+# The start-up figure wants a display: a virtual one when there is none (else Qt's
+# offscreen one). ORVEK_BENCH_100MB=1 adds the 100 MB point to the timed goals.
 bench: build
-	$(BUILD)/bench/orvek_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/orvek_bench; \
+	else $(BUILD)/bench/orvek_bench; fi
 
 # The whole suite, core and window, built with AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer; any report fails its test.

@@ -95,7 +95,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         auto* widget = Child<QWidget>(form, control.toLatin1().constData());
         QCOMPARE(AccessibleName(widget), name);
@@ -129,7 +129,7 @@ private slots:
     // No control is left for a screen reader to announce as nothing.
     void noControlIsUnnamed() {
         FakePorts ports({Port::Free, Port::Busy});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         TfrmPath path;
         TfrmAbout about;
