@@ -220,7 +220,7 @@ private slots:
     void aFolderThatCannotBeLockedSaysSoOnce() {
         QFETCH(QString, planted);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         folder.Write(kModemFileName, kModems);
