@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "config/platform/FileSizeSignal.h"
 #include "ui/AppSetup.h"
 #include "ui/cnfOrvek.h"
 
 int main(int argc, char* argv[]) {
+    ini_platform::ReportFileSizeLimitAsWriteError();
     QApplication app(argc, argv);
     SetUpApplication(app);
     // The one argument: the server folder, as a shortcut for one server gives it.

@@ -1,10 +1,8 @@
 #include "config/FolderLock.h"
 
 #include <charconv>
-#include <system_error>
 
 #include "config/ServerFiles.h"
-#include "config/platform/FileOps.h"
 
 namespace {
 
@@ -12,12 +10,12 @@ constexpr std::string_view kMachine = "machine=";
 constexpr std::string_view kProgram = "program=";
 constexpr std::string_view kProcess = "process=";
 
-FolderHolder ReadHolder(const std::filesystem::path& file) {
-    try {
-        return FolderLock::Parse(ini_platform::ReadWhole(file).bytes);
-    } catch (const std::system_error&) {
-        return {};
-    }
+// What an earlier holder left, so that writing our record over it loses nothing: a
+// record, or nothing at all (a holder killed before it wrote). Any other file of
+// that name is somebody's own and is neither cut nor removed.
+bool IsLeftRecord(const std::string& text) {
+    return text.size() <= ini_platform::FileLock::kMaxRecordSize &&
+           (text.empty() || FolderLock::Parse(text) != FolderHolder{});
 }
 
 }  // namespace
@@ -26,8 +24,12 @@ FolderLock::Outcome FolderLock::Take(const std::filesystem::path& folder) {
     holder_ = {};
     const std::filesystem::path file = FileInFolder(folder, kLockFileName);
     const Outcome outcome = lock_.TryTake(file);
-    if (outcome == Outcome::Taken) lock_.Write(Describe(ThisProcess()));
-    if (outcome == Outcome::HeldByAnother) holder_ = ReadHolder(file);
+    if (outcome == Outcome::Taken && (lock_.Created() || IsLeftRecord(lock_.Record()))) {
+        lock_.Write(Describe(ThisProcess()));
+    }
+    if (outcome == Outcome::HeldByAnother && lock_.Record().size() <= ini_platform::FileLock::kMaxRecordSize) {
+        holder_ = Parse(lock_.Record());
+    }
     return outcome;
 }
 

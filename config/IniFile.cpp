@@ -25,16 +25,38 @@ struct PendingWrite {
 };
 
 
-// A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
-// functions; a line of ours, in single bytes, written into it would corrupt it.
-bool IsUtf16(std::string_view bytes) {
-    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+// A file that opens with a byte-order mark was not written in the server's code
+// page. A UTF-16 one is Unicode text to the Windows functions, and a line of ours in
+// single bytes would corrupt it. A UTF-8 mark Windows takes as bytes of the first
+// line, which hides the first section (from us and from the server; Wine reads the
+// file as UTF-8 instead), and our lines in the code page would mix two encodings.
+// Neither is read as if it were the server's: what it is, or "" when it is
+// single-byte text.
+std::string_view UnicodeText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16 text";
+    if (bytes.starts_with("\xEF\xBB\xBF")) return "UTF-8 text with a byte-order mark";
+    return {};
 }
+
+bool IsUnicode(std::string_view bytes) { return !UnicodeText(bytes).empty(); }
+
+constexpr std::string_view kTooLarge =
+    "the file is larger than 256 MB, more than any configuration file this program reads";
 
 // Why the file is not read, found before reading it: empty when it may be.
 std::string SizeRefusal(const fs::path& file) {
     if (ini_platform::StatusOf(file).size <= IniFile::kMaxFileSize) return {};
-    return "the file is larger than 256 MB, more than any configuration file this program reads";
+    return std::string(kTooLarge);
+}
+
+// The file, read no further than one byte past the limit: one that grew past it
+// since its size was looked at is refused as well.
+ini_platform::FileContents ReadWithinLimit(const fs::path& file) {
+    ini_platform::FileContents contents = ini_platform::ReadWhole(file, IniFile::kMaxFileSize);
+    if (contents.bytes.size() > IniFile::kMaxFileSize) {
+        throw std::system_error(std::make_error_code(std::errc::file_too_large), std::string(kTooLarge));
+    }
+    return contents;
 }
 
 constexpr std::string_view kBeingChanged = "the file is being changed by another program";
@@ -178,9 +200,9 @@ void IniFile::Impl::Read() {
     ini_platform::FileContents contents;
     if (error.empty()) {
         try {
-            contents = ini_platform::ReadWhole(file);
+            contents = ReadWithinLimit(file);
         } catch (const std::system_error& e) {
-            error = e.code().message();
+            error = e.code() == std::errc::file_too_large ? std::string(kTooLarge) : e.code().message();
         }
     }
     if (!error.empty()) {
@@ -301,8 +323,9 @@ void IniFile::UpdateFile() {
 bool IniFile::Impl::TryFlush(bool lastAttempt) {
     if (const std::string error = SizeRefusal(file); !error.empty()) Unwritable(error);
     try {
-        Take(ini_platform::ReadWhole(file));
-    } catch (const std::system_error&) {
+        Take(ReadWithinLimit(file));
+    } catch (const std::system_error& e) {
+        if (e.code() == std::errc::file_too_large) Unwritable(kTooLarge);
         Unwritable();
     }
     // Listed alike (sections the writes add included), they need no noting again.
@@ -315,7 +338,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
         Written();
         return true;
     }
-    if (IsUtf16(Disk())) Unwritable();
+    if (IsUnicode(Disk())) Unwritable();
     std::string bytes = document.Bytes();
     try {
         ownWrite = ini_platform::ReplaceContents(file, bytes, {status, Disk(), Ours()});
@@ -349,16 +372,16 @@ void IniFile::CheckReadable() const {
     if (!d.readError.empty()) {
         throw IniError("Unable to read " + PathToUtf8(d.file) + ": " + d.readError);
     }
-    if (IsUtf16(d.Disk())) {
-        throw IniError("Unable to read " + PathToUtf8(d.file) +
-                       ": the file is UTF-16 text, which this program does not write");
+    if (IsUnicode(d.Disk())) {
+        throw IniError("Unable to read " + PathToUtf8(d.file) + ": the file is " + std::string(UnicodeText(d.Disk())) +
+                       ", which this program does not write");
     }
 }
 
 void IniFile::CheckWritable() const {
     Impl& d = *impl_;
     d.Read();
-    if (!d.readError.empty() || IsUtf16(d.Disk())) d.Unwritable();
+    if (!d.readError.empty() || IsUnicode(d.Disk())) d.Unwritable();
     try {
         ini_platform::CheckReplaceable(d.file);
     } catch (const ini_platform::ForeignLink& e) {

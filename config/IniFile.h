@@ -59,8 +59,8 @@
 //   reads the file afresh, replays the kept writes on it when it changed, and
 //   replaces it atomically (see ini_platform::ReplaceContents) unless not a byte
 //   changed, so another program's edit made before the flush is kept. A file that
-//   opens with a UTF-16 byte-order mark is never written: a line of single bytes
-//   would corrupt it.
+//   opens with a byte-order mark (UTF-16, or UTF-8 with its mark) is never
+//   written: a line in the server's code page would corrupt it.
 // - UpdateFile replaces only a finished state of what it read: when the file changed
 //   between its read and the replacement (its bytes are compared, right before the
 //   replacement, after the new file is written and synced), when it changed less
@@ -123,8 +123,9 @@ public:
     void DiscardWrites();
 
     // Throws IniError naming the file and the reason when the file exists but could
-    // not be read, or is UTF-16 text, which the writes here would corrupt. Reads of
-    // such a file give defaults, as for the Windows functions.
+    // not be read, or opens with a byte-order mark (UTF-16 text, or UTF-8 text with
+    // its mark, whose first section the mark hides), which the writes here would
+    // corrupt.
     void CheckReadable() const;
     // Throws the IniError a flush would throw for what can be seen before writing:
     // the file cannot be read, or neither replaced nor written in place, or it is a

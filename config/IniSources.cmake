@@ -12,8 +12,10 @@ set(ORVEK_INI_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/FileOps.cpp)
 set(ORVEK_INI_POSIX_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/posix/FileLock.cpp
+    ${ORVEK_CONFIG_DIR}/platform/posix/FileSizeSignal.cpp
     ${ORVEK_CONFIG_DIR}/platform/posix/FileOps.cpp
     ${ORVEK_CONFIG_DIR}/platform/posix/TempFile.cpp)
 set(ORVEK_INI_WIN32_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/win32/FileLock.cpp
+    ${ORVEK_CONFIG_DIR}/platform/win32/FileSizeSignal.cpp
     ${ORVEK_CONFIG_DIR}/platform/win32/FileOps.cpp)

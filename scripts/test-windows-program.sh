@@ -7,7 +7,8 @@
 #   - the program folder copied alone to a scratch place, started inside a copy of
 #     examples/server/: the main window shows the sample, Enter saves, and both files
 #     are then byte for byte what the Linux build's save writes from the same start;
-#     Ctrl+X ends it. A picture of that window goes to <build>/screenshot-windows.png;
+#     Ctrl+X ends it, and the folder's lock file goes with it. A picture of that window goes to
+#     <build>/screenshot-windows.png;
 #   - started where no server is, the folder dialog's Обзор opens the shell's folder
 #     browser (<build>/screenshot-windows-browser.png), and nothing is left under
 #     HKCU\Software\QtProject.
@@ -81,8 +82,12 @@ save_and_exit() {
   while [ "$(cat "$folder"/*.ini | md5sum)" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.2; done
   [ "$(cat "$folder"/*.ini | md5sum)" != "$before" ] || fail "Enter saved nothing in $folder"
   sleep 1
+  # The folder's lock file is there while the program runs and goes with it.
+  local lock="$folder/OrvekConfig.lock"
+  [ -f "$lock" ] || fail "no lock file in $folder while $* runs"
   xdotool key ctrl+x
   wait_end "$pid" || { fail "$* did not end after Ctrl+X"; return 1; }
+  [ ! -e "$lock" ] || { fail "$* left its lock file after Ctrl+X"; return 1; }
 }
 
 # --- The Linux build's save: the reference ------------------------------------

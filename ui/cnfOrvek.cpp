@@ -350,6 +350,7 @@ bool TForm1::OpenFolder(const std::filesystem::path& folder, const QString& show
     folder_ = folder;
     ServerPath = shown;
     AppHint(QString());
+    NoteFolderLock();
     LoadConfig();
     if (!loadError_.isEmpty()) {
         folderLock_.Release();
@@ -361,10 +362,26 @@ bool TForm1::OpenFolder(const std::filesystem::path& folder, const QString& show
 
 bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& shown) {
     FolderLock lock;
-    const bool held = lock.Take(folder) == FolderLock::Outcome::HeldByAnother;
+    const FolderLock::Outcome outcome = lock.Take(folder);
+    const bool held = outcome == FolderLock::Outcome::HeldByAnother;
     if (held && !OpenHeldFolderAnyway(shown, lock.Holder())) return false;
     folderLock_ = std::move(lock);
+    lockOutcome_ = outcome;
     return true;
+}
+
+// A folder without a lock is said once, when it is opened; the next hint takes the
+// line back. A folder another editor holds stays said beside the folder.
+void TForm1::NoteFolderLock() {
+    if (lockOutcome_ != FolderLock::Outcome::Unavailable) return;
+    ui->StatusBar1->showMessage(
+        QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на ней, не получит "
+                       "предупреждения"));
+}
+
+QString TForm1::FolderText() const {
+    if (lockOutcome_ != FolderLock::Outcome::HeldByAnother) return ServerPath;
+    return QStringLiteral("%1 — папка открыта также в другой программе настройки").arg(ServerPath);
 }
 
 // Two editors on one folder each write their own list over the other's.
@@ -521,7 +538,7 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TForm1::AppHint(const QString& hint) { ui->StatusBar1->showMessage(hint.isEmpty() ? ServerPath : hint); }
+void TForm1::AppHint(const QString& hint) { ui->StatusBar1->showMessage(hint.isEmpty() ? FolderText() : hint); }
 
 void TForm1::Timer1Timer() {
     const bool editable = !modems_.Empty() && modems_.Selected() != nullptr;

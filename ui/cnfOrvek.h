@@ -88,6 +88,9 @@ private:
     // would rather choose another folder.
     bool TakeFolder(const std::filesystem::path& folder, const QString& shown);
     bool OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder);
+    void NoteFolderLock();
+    // The folder as the status line shows it without a hint.
+    QString FolderText() const;
     void NoteForeignLink();
 
     // List and selection
@@ -167,6 +170,7 @@ private:
     FolderSnapshot seen_;
     // Held while the folder is worked on, so that a second editor is warned.
     FolderLock folderLock_;
+    FolderLock::Outcome lockOutcome_ = FolderLock::Outcome::Taken;
     int MaxPortIndex = -1;
     bool syncingList_ = false;
     bool shownOnce_ = false;

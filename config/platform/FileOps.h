@@ -32,9 +32,14 @@ struct FileContents {
 // Follows symbolic links; `exists` is false when there is nothing to stat.
 FileStatus StatusOf(const std::filesystem::path& file);
 
-// The whole file. A file or folder that does not exist gives `exists == false` and
-// no bytes; a file that exists but cannot be read, or is not a regular file, throws.
-FileContents ReadWhole(const std::filesystem::path& file);
+// No file this program reads is larger; a larger one is refused, never read whole.
+inline constexpr std::uint64_t kMaxReadSize = std::uint64_t{256} << 20;
+
+// The whole file, but never more than `limit` + 1 bytes, whatever its size says or
+// however it grows while it is read: more than `limit` bytes means a file too large.
+// A file or folder that does not exist gives `exists == false` and no bytes; a file
+// that exists but cannot be read, or is not a regular file, throws.
+FileContents ReadWhole(const std::filesystem::path& file, std::uint64_t limit = kMaxReadSize);
 
 // A link in the file's chain that another user made to a file that user does not
 // own: following it for writing would lend that user our rights.

@@ -7,6 +7,7 @@
 
 #include "TempDir.h"
 #include "config/IniFile.h"
+#include "config/platform/FileOps.h"
 
 namespace {
 
@@ -59,5 +60,37 @@ TEST_P(IniFileTooLarge, IsRefusedUnreadAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, IniFileTooLarge,
                          testing::Values(IniFile::kMaxFileSize + 1, (std::uint64_t{4} << 30) + 64));
+
+// Whatever size the file claims, or reaches while it is read, no more than one byte
+// past the limit is taken into memory: a sparse file of 8 GiB costs a megabyte.
+TEST(ReadWhole, ReadsNoMoreThanOneBytePastTheLimit) {
+    TempDir dir;
+    const std::filesystem::path file = dir / "f.ini";
+    WriteSparse(file, std::uint64_t{8} << 30);
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+
+    const ini_platform::FileContents contents = ini_platform::ReadWhole(file, kLimit);
+
+    EXPECT_EQ(contents.bytes.size(), kLimit + 1);
+    EXPECT_TRUE(contents.bytes.starts_with(kHead));
+    EXPECT_EQ(contents.status.size, std::uint64_t{8} << 30);
+    // Up to the limit, the file whole.
+    std::filesystem::resize_file(file, kHead.size());
+    EXPECT_EQ(ini_platform::ReadWhole(file, kHead.size()).bytes, kHead);
+    EXPECT_EQ(ini_platform::ReadWhole(file, kHead.size() - 1).bytes, kHead);
+    EXPECT_EQ(ini_platform::ReadWhole(file, 2).bytes, kHead.substr(0, 3));
+}
+
+#ifdef __linux__
+// A file with more text than its size says (as one growing while it is read has):
+// the kernel's view of our own memory map says size 0 and holds kilobytes.
+TEST(ReadWhole, StopsOnePastTheLimitInAFileLongerThanItsSize) {
+    const std::filesystem::path maps = "/proc/self/maps";
+    ASSERT_EQ(std::filesystem::file_size(maps), 0u);
+    const ini_platform::FileContents contents = ini_platform::ReadWhole(maps, 100);
+    EXPECT_EQ(contents.bytes.size(), 101u);
+    EXPECT_GT(ini_platform::ReadWhole(maps).bytes.size(), 101u);
+}
+#endif
 
 }  // namespace

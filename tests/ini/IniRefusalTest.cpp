@@ -79,8 +79,8 @@ TEST(IniFileRefusal, EarlierWritesSurviveARefusedOne) {
 
 class IniUtf16File : public testing::TestWithParam<std::string> {};
 
-// The Windows functions read such a file as UTF-16 text; our single-byte lines
-// would corrupt it, so it is read but never written.
+// The Windows functions read such a file as Unicode text (UTF-16, or UTF-8 with its
+// mark); our lines in the server's code page would corrupt it, so it is never written.
 TEST_P(IniUtf16File, IsNeverWritten) {
     TempDir dir;
     const std::string before = GetParam() + "[S]\r\nK=1\r\n";
@@ -97,7 +97,7 @@ TEST_P(IniUtf16File, IsNeverWritten) {
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"f.ini"});
 }
 
-INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, IniUtf16File, testing::Values("\xFF\xFE"s, "\xFE\xFF"s));
+INSTANTIATE_TEST_SUITE_P(ByteOrderMarks, IniUtf16File, testing::Values("\xFF\xFE"s, "\xFE\xFF"s, "\xEF\xBB\xBF"s));
 
 TEST(IniFileRefusal, RefusedWriteToMissingFileCreatesNothing) {
     TempDir dir;

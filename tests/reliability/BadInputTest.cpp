@@ -26,7 +26,6 @@ struct Files {
 };
 
 const std::string kTenMegabytes(10 * 1024 * 1024, 'x');
-const std::string kBom = "\xEF\xBB\xBF";
 
 std::string Joined(const std::vector<std::string>& lines, const std::string& ending) {
     std::string text;
@@ -100,13 +99,6 @@ std::vector<BadCase> Cases() {
          [] {
              Files files = Plain();
              files.modems += std::string("[Old]\r\nCmdInit=A\0B\r\n", 20);
-             return files;
-         }},
-        {"Utf8ByteOrderMark",
-         [] {
-             Files files = Plain();
-             files.channels = kBom + files.channels;
-             files.modems = kBom + "; modems\r\n" + files.modems;
              return files;
          }},
         {"CrOnlyEndings", [] { return Plain("\r"); }},

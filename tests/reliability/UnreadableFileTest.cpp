@@ -49,7 +49,7 @@ std::string Utf16(std::string_view ascii, bool bigEndian) {
     return out;
 }
 
-enum class Damage { NoReadPermission, Utf16Le, Utf16Be, FolderInItsPlace };
+enum class Damage { NoReadPermission, Utf16Le, Utf16Be, Utf8WithMark, FolderInItsPlace };
 
 struct LoadCase {
     const char* name;
@@ -65,6 +65,7 @@ void Inflict(Damage damage, const fs::path& file) {
         case Damage::NoReadPermission: Chmod(file, 0200); break;
         case Damage::Utf16Le: WriteBytes(file, Utf16(small_server::ChannelsBefore(), false)); break;
         case Damage::Utf16Be: WriteBytes(file, Utf16(small_server::ChannelsBefore(), true)); break;
+        case Damage::Utf8WithMark: WriteBytes(file, "\xEF\xBB\xBF" + ReadBytes(file).value()); break;
         case Damage::FolderInItsPlace:
             fs::remove(file);
             fs::create_directory(file);
@@ -92,12 +93,18 @@ TEST_P(UnreadableOnLoad, ThrowsNamingTheFileAndLeavesTheListEmpty) {
 }
 
 const char* const kUtf16Reason = "the file is UTF-16 text, which this program does not write";
+// Its mark hides the first section from the Windows functions (Wine reads it as
+// UTF-8 instead); our lines in the server's code page would corrupt it.
+const char* const kUtf8MarkReason =
+    "the file is UTF-8 text with a byte-order mark, which this program does not write";
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableOnLoad, testing::Values(
     LoadCase{"ChannelFileWithoutReadPermission", kChannelFileName, Damage::NoReadPermission, "Permission denied"},
     LoadCase{"ModemFileWithoutReadPermission", kModemFileName, Damage::NoReadPermission, "Permission denied"},
     LoadCase{"ChannelFileInUtf16LittleEndian", kChannelFileName, Damage::Utf16Le, kUtf16Reason},
     LoadCase{"ModemFileInUtf16BigEndian", kModemFileName, Damage::Utf16Be, kUtf16Reason},
+    LoadCase{"ModemFileWithUtf8ByteOrderMark", kModemFileName, Damage::Utf8WithMark, kUtf8MarkReason},
+    LoadCase{"ChannelFileWithUtf8ByteOrderMark", kChannelFileName, Damage::Utf8WithMark, kUtf8MarkReason},
     LoadCase{"FolderInTheChannelFilesPlace", kChannelFileName, Damage::FolderInItsPlace, "Is a directory"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 

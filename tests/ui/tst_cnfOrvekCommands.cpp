@@ -18,6 +18,7 @@
 
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "config/FolderLock.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/Path.h"
 #include "ui/SpinEdit.h"
@@ -308,6 +309,8 @@ private slots:
         const QString text = edit ? edit->text() : QString();
         QGuiApplication::clipboard()->setText(QStringLiteral("clipboard before"));
         const std::vector<ModemEntry> entries = Entries(*form);
+        const QString lockFile = folder.File(QString::fromLatin1(kLockFileName));
+        QVERIFY(QFileInfo::exists(lockFile));
 
         QTest::keyClick(target, Qt::Key_X, Qt::ControlModifier);
 
@@ -315,6 +318,11 @@ private slots:
         if (edit) QCOMPARE(edit->text(), text);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("clipboard before"));
         QCOMPARE(Entries(*form), entries);
+        QVERIFY(FilesAre(folder, "three"));
+        // The program's end, as main() has it once the window is closed: the lock
+        // file goes with the window.
+        form.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
         QVERIFY(FilesAre(folder, "three"));
     }
 

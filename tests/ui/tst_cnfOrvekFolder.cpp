@@ -3,6 +3,8 @@
 // a save is tried.
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStatusTipEvent>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -42,6 +44,15 @@ void WriteRaw(const QString& path, const QByteArray& bytes) {
 
 QString UnableToRead(const QString& file) {
     return QStringLiteral("Unable to read %1: the file is UTF-16 text, which this program does not write").arg(file);
+}
+
+// The mouse over the Save button and off it again, as the status line sees it.
+void HintComesAndGoes(TForm1& form) {
+    QPushButton* save = Child<QPushButton>(form, "btnSave");
+    QStatusTipEvent hint(QStringLiteral("Сохранить настройки"));
+    QApplication::sendEvent(save, &hint);
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(save, &none);
 }
 
 QAction* SaveAction(const TForm1& form) { return Child<QAction>(form, "actSave"); }
@@ -293,6 +304,52 @@ private slots:
 #endif
     }
 
+    // Something planted under the lock file's name: the folder opens, the status
+    // line says once that it is not locked (a second window would not be warned),
+    // and what was planted is left as it was.
+    void aFolderThatCannotBeLockedSaysSoOnce_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("hard link to another file") << "hard link";
+#ifndef _WIN32
+        QTest::newRow("symbolic link") << "link";
+        QTest::newRow("dangling link") << "dangling link";
+        QTest::newRow("FIFO") << "fifo";
+#endif
+    }
+    void aFolderThatCannotBeLockedSaysSoOnce() {
+        QFETCH(QString, planted);
+        FakePorts ports(kTwoPorts);
+        ScratchFolder folder;
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        const std::filesystem::path lock = (folder.path() + QLatin1Char('/') + QString::fromLatin1(kLockFileName)).toStdString();
+        const std::filesystem::path other = (elsewhere.path() + QStringLiteral("/other.txt")).toStdString();
+        const QByteArray otherText("someone's own text\n");
+        WriteRaw(QString::fromStdString(other.string()), otherText);
+        if (planted == QLatin1String("folder")) std::filesystem::create_directory(lock);
+        if (planted == QLatin1String("hard link")) std::filesystem::create_hard_link(other, lock);
+        if (planted == QLatin1String("link")) std::filesystem::create_symlink(other, lock);
+        if (planted == QLatin1String("dangling link")) std::filesystem::create_symlink(other.string() + "-gone", lock);
+#ifndef _WIN32
+        if (planted == QLatin1String("fifo")) QCOMPARE(::mkfifo(lock.c_str(), 0666), 0);
+#endif
+        ModalDriver driver(ModalDriver::Accept);
+
+        TForm1 form;
+
+        QCOMPARE(driver.seen(), 0);
+        QCOMPARE(form.Modems().Count(), 1);
+        QCOMPARE(StatusText(form), QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на "
+                                                  "ней, не получит предупреждения"));
+        HintComesAndGoes(form);
+        QCOMPARE(StatusText(form), form.ServerFolder());
+        QCOMPARE(ReadBytes(QString::fromStdString(other.string())), otherText);
+        QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(lock)));
+    }
+
     // A second window on the folder says who holds it, and opens it only when told to.
     void aSecondWindowIsToldWhoHoldsTheFolder_data() {
         QTest::addColumn<bool>("openAnyway");
@@ -339,6 +396,18 @@ private slots:
         QCOMPARE(buttons, (QStringList{QStringLiteral("Открыть всё равно"), QStringLiteral("Выбрать другую папку")}));
         QCOMPARE(second.Modems().Count(), openAnyway ? 1 : 0);
         QCOMPARE(second.ServerFolder().isEmpty(), !openAnyway);
+        // The title is the same in both windows; the second one's status line says
+        // that the folder is open elsewhere too, also after a hint has come and gone.
+        if (openAnyway) {
+            const QString elsewhere =
+                second.ServerFolder() + QStringLiteral(" — папка открыта также в другой программе настройки");
+            QCOMPARE(StatusText(second), elsewhere);
+            HintComesAndGoes(second);
+            QCOMPARE(StatusText(second), elsewhere);
+            QCOMPARE(second.windowTitle(), first->windowTitle());
+            HintComesAndGoes(*first);
+            QCOMPARE(StatusText(*first), first->ServerFolder());
+        }
 
         // Once the first window is gone, the folder opens without a word.
         first.reset();

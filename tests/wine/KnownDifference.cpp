@@ -47,10 +47,11 @@ const char* Reason(KnownDifference difference) {
                    "that section's keys into the one before): Wine reads its own rewritten copy of the unchanged "
                    "file differently. Windows edits the file in place.";
         case KnownDifference::UnicodeFile:
-            return "the file opens with a UTF-16 or UTF-8 byte-order mark, and the Windows functions read it as "
-                   "Unicode text; the server writes its files in Windows-1251, and so we read every file, as "
-                   "bytes. A UTF-16 file we never write (single-byte lines would corrupt it); in a UTF-8 one every "
-                   "byte we do not write stays as it was.";
+            return "the file opens with a UTF-16 or UTF-8 byte-order mark, and Wine reads it as Unicode text "
+                   "(Windows does so for UTF-16 only, and takes a UTF-8 mark as bytes of the first line); the "
+                   "server writes its files in Windows-1251, and so our reads take the bytes, while a load "
+                   "refuses such a file with its reason and no write touches it (lines in the code page would "
+                   "corrupt it).";
     }
     return "?";
 }

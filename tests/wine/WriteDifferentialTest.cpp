@@ -76,7 +76,7 @@ void WriteDifferential::Compare(const ProfileCase& c, const WriteOp& op) {
         ours.UpdateFile();
     } catch (const IniError& e) {
         const bool untouched = ReadBytes(ourFile) == c.bytes;
-        if (IsUtf16(c.bytes)) {
+        if (HasByteOrderMark(c.bytes)) {
             report_.Add({c.name, WriteWhat(op), std::string("refused, file untouched: ") + e.what(),
                          cp1251::Decode(theirs), untouched ? KnownDifference::UnicodeFile : KnownDifference::None});
             return;

@@ -1,5 +1,7 @@
 #include "config/platform/FileOps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -42,12 +44,15 @@ FileStatus ToStatus(const struct stat& st) {
     return s;
 }
 
-std::string ReadFrom(int fd, std::size_t expected) {
+// At most `limit` + 1 bytes: a file that grows while it is read, or says it is
+// huge (a sparse file), is not taken into memory whole.
+std::string ReadFrom(int fd, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
+    const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
     std::string bytes;
-    bytes.resize(expected + 1);
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+    while (used < most) {
+        if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, most));
         const ssize_t n = ::pread(fd, bytes.data() + used, bytes.size() - used,
                                   static_cast<off_t>(used));
         if (n < 0) {
@@ -405,7 +410,7 @@ FileStatus StatusOf(const fs::path& file) {
     return ToStatus(st);
 }
 
-FileContents ReadWhole(const fs::path& file) {
+FileContents ReadWhole(const fs::path& file, std::uint64_t limit) {
     // Non-blocking, so that a FIFO in the file's place does not hang us.
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
@@ -417,7 +422,7 @@ FileContents ReadWhole(const fs::path& file) {
     if (!S_ISREG(st.st_mode)) Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, "open");
     FileContents contents;
     contents.status = ToStatus(st);
-    contents.bytes = ReadFrom(fd.Get(), static_cast<std::size_t>(st.st_size));
+    contents.bytes = ReadFrom(fd.Get(), static_cast<std::uint64_t>(st.st_size), limit);
     return contents;
 }
 

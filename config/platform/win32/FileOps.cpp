@@ -49,12 +49,15 @@ HANDLE OpenForReading(const fs::path& file) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string ReadFrom(HANDLE h, std::uint64_t expected) {
+// At most `limit` + 1 bytes: a file that grows while it is read, or says it is
+// huge (a sparse file), is not taken into memory whole.
+std::string ReadFrom(HANDLE h, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
+    const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(expected) + 1);
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+    while (used < most) {
+        if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, most));
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
         DWORD got = 0;
         if (!ReadFile(h, bytes.data() + used, want, &got, nullptr)) Fail(GetLastError(), "ReadFile");
@@ -251,7 +254,7 @@ FileStatus StatusOf(const fs::path& file) {
     return ToStatus(info);
 }
 
-FileContents ReadWhole(const fs::path& file) {
+FileContents ReadWhole(const fs::path& file, std::uint64_t limit) {
     Win32Handle h(OpenForReading(file));
     if (!h.Valid()) {
         const DWORD error = GetLastError();
@@ -263,7 +266,7 @@ FileContents ReadWhole(const fs::path& file) {
     if (GetFileType(h.Get()) != FILE_TYPE_DISK) Fail(ERROR_INVALID_FUNCTION, "GetFileType");
     FileContents contents;
     contents.status = ToStatus(info);
-    contents.bytes = ReadFrom(h.Get(), contents.status.size);
+    contents.bytes = ReadFrom(h.Get(), contents.status.size, limit);
     return contents;
 }
 

@@ -1,7 +1,7 @@
 // Who holds a port, and who may open it, from the lock files, /proc and the
 // device node itself.
 #include <cctype>
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,12 +12,15 @@
 
 #include "port/ComDevicePath.h"
 #include "port/Port.h"
+#include "port/platform/posix/SmallFile.h"
 #include "port/platform/posix/SystemRoots.h"
 #include "port/platform/posix/UucpLockFile.h"
 
 namespace {
 
 constexpr std::size_t kGroupBufferSize = 16 * 1024;
+// The kernel keeps 15 bytes of a program's name; room for more does no harm.
+constexpr std::size_t kMaxCommSize = 64;
 
 bool IsPidName(const std::string& name) {
     if (name.empty()) return false;
@@ -29,9 +32,8 @@ bool IsPidName(const std::string& name) {
 
 // The name the kernel keeps for the process, without its line end.
 std::string ProgramName(long pid) {
-    std::ifstream comm(ProcRoot() / std::to_string(pid) / "comm");
-    std::string name;
-    std::getline(comm, name);
+    std::string name = ReadSmallFile(ProcRoot() / std::to_string(pid) / "comm", kMaxCommSize).value_or("");
+    name = name.substr(0, std::min(name.find('\n'), kMaxCommSize));
     return name;
 }
 

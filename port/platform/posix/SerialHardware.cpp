@@ -1,13 +1,16 @@
 #include "port/platform/posix/SerialHardware.h"
 
-#include <fstream>
+#include <charconv>
+#include <string>
 #include <system_error>
 
+#include "port/platform/posix/SmallFile.h"
 #include "port/platform/posix/SystemRoots.h"
 
 namespace {
 
 constexpr int kUnknownUart = 0;  // PORT_UNKNOWN
+constexpr std::size_t kMaxTypeSize = 16;
 
 }  // namespace
 
@@ -16,8 +19,9 @@ bool HasUartBehind(const std::filesystem::path& device) {
     std::error_code error;
     if (!std::filesystem::exists(tty / "device", error)) return false;
     // Not every serial driver has a type (USB adapters do not); the link says enough then.
-    std::ifstream type(tty / "type");
+    const std::string type = ReadSmallFile(tty / "type", kMaxTypeSize).value_or("");
     int uart = -1;
-    if (type >> uart) return uart != kUnknownUart;
+    const auto [end, ec] = std::from_chars(type.data(), type.data() + type.size(), uart);
+    if (ec == std::errc{} && end != type.data()) return uart != kUnknownUart;
     return true;
 }

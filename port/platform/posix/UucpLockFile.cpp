@@ -5,11 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 
 #include <signal.h>
+
+#include "port/platform/posix/SmallFile.h"
 
 namespace {
 
@@ -42,19 +43,10 @@ std::optional<pid_t> ParseBinaryPid(std::string_view content) {
     return pid;
 }
 
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content(kMaxLockFileSize + 1, '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(in.gcount()));
-    return content;
-}
-
 bool IsAlive(pid_t pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 std::optional<pid_t> LiveProcessNamed(const std::filesystem::path& lockFile) {
-    const std::optional<std::string> content = ReadSmallFile(lockFile);
+    const std::optional<std::string> content = ReadSmallFile(lockFile, kMaxLockFileSize);
     if (!content) return std::nullopt;
     const std::optional<pid_t> pid = ParseUucpLockPid(*content);
     if (!pid || !IsAlive(*pid)) return std::nullopt;

@@ -1,0 +1,7 @@
+#include "config/platform/FileSizeSignal.h"
+
+namespace ini_platform {
+
+void ReportFileSizeLimitAsWriteError() {}
+
+}  // namespace ini_platform
