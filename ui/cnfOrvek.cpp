@@ -29,6 +29,7 @@
 #include "config/IniError.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
 #include "config/ServerFolder.h"
 #include "port/Port.h"
@@ -344,14 +345,10 @@ bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& show
 
 // Two editors on one folder each write their own list over the other's.
 bool TForm1::OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder) {
-    const QString unknown = QStringLiteral("неизвестно");
     const QString text =
-        QStringLiteral("Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
-                       "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
-                       "программы, и часть изменений будет потеряна.")
-            .arg(QDir::toNativeSeparators(folder), holder.program.empty() ? unknown : Q(holder.program),
-                 holder.process ? QString::number(holder.process) : unknown,
-                 holder.machine.empty() ? unknown : Q(holder.machine));
+        Q(NoticeWording::FolderHeld(QDir::toNativeSeparators(folder).toStdString(), holder)) +
+        QStringLiteral("\n\nЕсли открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
+                       "программы, и часть изменений будет потеряна.");
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
     QPushButton* anyway = box.addButton(QStringLiteral("Открыть всё равно"), QMessageBox::AcceptRole);
     QPushButton* other = box.addButton(QStringLiteral("Выбрать другую папку"), QMessageBox::RejectRole);
@@ -425,15 +422,7 @@ void TForm1::actSaveExecute() {
 // others vanish from the list at the next load: the user decides.
 bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     QStringList sentences;
-    for (const SharedChannel& channel : shared) {
-        QStringList names;
-        for (int pos : channel.positions) names << QStringLiteral("\"%1\"").arg(Q(modems_.Name(pos)));
-        const QString last = names.takeLast();
-        const QString port = QStringLiteral("Com") + Q(channel.port);
-        sentences << QStringLiteral("Модемы %1 и %2 используют один порт %3: после сохранения канал %3 будет назначен "
-                                    "модему %2.")
-                         .arg(names.join(QStringLiteral(", ")), last, port);
-    }
+    for (const SharedChannel& channel : shared) sentences << Q(NoticeWording::SharedChannelSentence(modems_, channel));
     const QString text = sentences.join(QLatin1Char('\n')) + (shared.size() == 1 ? QStringLiteral(" ") : QStringLiteral("\n")) +
                          QStringLiteral("Сохранить?");
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -700,7 +689,7 @@ void TForm1::btnAddClick() {
 }
 
 void TForm1::WarnPortLimit() {
-    const QString text = QStringLiteral("Извините, но вы имеете только %1 COM-порта").arg(MaxPortIndex + 1);
+    const QString text = Q(NoticeWording::PortLimit(MaxPortIndex + 1));
     PlainMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, this);
     box.exec();
 }

@@ -1,0 +1,22 @@
+#pragma once
+#include <istream>
+#include <ostream>
+
+#include "cli/Arguments.h"
+#include "cli/CliError.h"
+
+// Where a command reads an import from and prints to.
+struct CommandIo {
+    std::istream& in;
+    std::ostream& out;
+};
+
+// Each command: Exit::Done, or the exit code of what it found; a refusal or an
+// error is thrown as CliError. The operands are counted before (CommandTable).
+Exit RunList(const Arguments& args, CommandIo& io);
+Exit RunShow(const Arguments& args, CommandIo& io);
+Exit RunExport(const Arguments& args, CommandIo& io);
+Exit RunSet(const Arguments& args, CommandIo& io);
+Exit RunAdd(const Arguments& args, CommandIo& io);
+Exit RunImport(const Arguments& args, CommandIo& io);
+Exit RunCheck(const Arguments& args, CommandIo& io);
