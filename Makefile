@@ -12,7 +12,7 @@ export CMAKEFLAGS
 all: build
 
 deps:
-	scripts/install-deps.sh base
+	scripts/install-deps.sh base fleet
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKEFLAGS)

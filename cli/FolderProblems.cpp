@@ -21,30 +21,27 @@ namespace {
 
 std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
 
-// The save's check of one entry alone, against the files: its name and its text.
+// The save's check of each entry alone, against the files (its name and its text),
+// then of its name against the entries before it: one sentence an entry, the first
+// the window's save would say.
 void EntryRefusals(const ModemList& list, const IniFile& modems, const IniFile& channels,
                    std::vector<std::string>& problems) {
-    for (const ModemEntry& entry : list) {
+    std::unordered_map<std::string, int> first;
+    for (int pos = 0; pos < list.Count(); ++pos) {
+        const auto [earlier, unseen] = first.try_emplace(Folded(list.Name(pos)), pos);
         ModemList alone;
-        alone.Append(entry);
+        alone.Append(list.At(pos));
         try {
             CheckModemsSavable(alone, modems, channels);
         } catch (const SaveRefusal& refusal) {
             problems.push_back(RefusalWording::Sentence(refusal, alone, FieldCaption(refusal.Field())));
+            continue;
         }
-    }
-}
-
-// Names the save would put into one section: the same, or but for letter case.
-void TwinNames(const ModemList& list, std::vector<std::string>& problems) {
-    std::unordered_map<std::string, int> first;
-    for (int pos = 0; pos < list.Count(); ++pos) {
-        const auto [at, added] = first.try_emplace(Folded(list.Name(pos)), pos);
-        if (added) continue;
-        const bool same = list.Name(at->second) == list.Name(pos);
-        const SaveRefusal refusal(pos, kNameField, same ? RefusalReason::SameNameTwice : RefusalReason::NameInOtherCase,
-                                  {}, at->second);
-        problems.push_back(RefusalWording::Sentence(refusal, list, {}));
+        if (unseen) continue;
+        const bool same = list.Name(earlier->second) == list.Name(pos);
+        const SaveRefusal twin(pos, kNameField, same ? RefusalReason::SameNameTwice : RefusalReason::NameInOtherCase,
+                               {}, earlier->second);
+        problems.push_back(RefusalWording::Sentence(twin, list, {}));
     }
 }
 
@@ -104,7 +101,6 @@ std::vector<std::string> FindFolderProblems(const ModemList& list, const std::fi
     const IniFile channels(ChannelFilePath(folder));
     std::vector<std::string> problems;
     EntryRefusals(list, modems, channels, problems);
-    TwinNames(list, problems);
     SharedPorts(list, problems);
     FieldValues(list, problems);
     ChannelsWithoutModem(modems, channels, problems);
