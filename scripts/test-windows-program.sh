@@ -7,7 +7,9 @@
 #   - the program folder copied alone to a scratch place, started inside a copy of
 #     examples/server/: the main window shows the sample, Enter saves, and both files
 #     are then byte for byte what the Linux build's save writes from the same start;
-#     Ctrl+X ends it. A picture of that window goes to <build>/screenshot-windows.png.
+#     Ctrl+X ends it. A picture of that window goes to <build>/screenshot-windows.png;
+#   - the command line beside it, orvekconfig-cli.exe, installed and in the folder:
+#     its list and set print and write what the Linux build's print and write.
 # Usage: scripts/test-windows-program.sh [window-build-dir]   (default build-windows-gui)
 # Environment: LINUX_BUILD (the Linux build whose save is the reference; default build).
 set -euo pipefail
@@ -83,10 +85,10 @@ save_and_exit() {
 }
 
 # --- The Linux build's save: the reference ------------------------------------
-if [ ! -x "$LINUX_BUILD/OrvekConfig" ]; then
-  echo "No Linux build in $LINUX_BUILD: building the program there"
+if [ ! -x "$LINUX_BUILD/OrvekConfig" ] || [ ! -x "$LINUX_BUILD/orvekconfig-cli" ]; then
+  echo "No Linux build in $LINUX_BUILD: building the programs there"
   cmake -S . -B "$LINUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig
+  cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig orvekconfig-cli
 fi
 export QT_QPA_PLATFORM=xcb
 save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
@@ -116,6 +118,8 @@ wineserver -w
 [ -n "$(reg_value Publisher)" ] && pass "maker: $(reg_value Publisher)" || fail "no Publisher in $key"
 diff -r "$GUI_BUILD/OrvekConfig" "$installed" -x Uninstall.exe >/dev/null \
   && pass "installed files are the program folder" || fail "installed files differ from the program folder"
+[ -f "$installed/orvekconfig-cli.exe" ] && pass "orvekconfig-cli.exe installed beside OrvekConfig.exe" \
+  || fail "no $installed/orvekconfig-cli.exe"
 
 # The installed program starts, saves and ends.
 if save_and_exit "$SCRATCH/installed-server" "" wine "C:\\Program Files\\OrvekConfig\\OrvekConfig.exe"; then
@@ -151,6 +155,40 @@ if save_and_exit "$SCRATCH/wine-server" "$GUI_BUILD/screenshot-windows.png" wine
        <(iconv -f CP1251 -t UTF-8 "$SCRATCH/wine-server/Modems.ini") | sed 's/^/    /' || true
   pass "the copied folder starts, and Ctrl+X ends it"
 fi
+wineserver -w
+
+# --- The command line, from the copied folder ------------------------------------
+# Its output into a pipe is UTF-8, byte for byte what the Linux build prints; a set
+# writes what the Linux build's set writes.
+cli_run() {  # $1 windows|linux, then the command line; the folder is a fresh sample copy
+  local side=$1; shift
+  local folder="$SCRATCH/cli-$side"
+  rm -rf "$folder" && mkdir -p "$folder" && cp -a examples/server/. "$folder/"
+  if [ "$side" = windows ]; then
+    wine "$copy/orvekconfig-cli.exe" "$@" --folder "Z:${folder//\//\\}" 2>"$folder.err" | tr -d '\r'
+  else
+    "$LINUX_BUILD/orvekconfig-cli" "$@" --folder "$folder" 2>"$folder.err"
+  fi
+}
+cli_case() {
+  local windows_out linux_out
+  windows_out=$(cli_run windows "$@") || true
+  linux_out=$(cli_run linux "$@") || true
+  if [ -n "$linux_out" ] && [ "$windows_out" = "$linux_out" ]; then
+    pass "orvekconfig-cli.exe $1 prints what the Linux build prints"
+  else
+    fail "orvekconfig-cli.exe $1: '$(head -c 300 <<<"$windows_out")' $(head -c 300 "$SCRATCH/cli-windows.err")"
+  fi
+}
+cli_case list
+cli_case show "Модем кассы"
+cli_case export
+cli_case set "Модем кассы" CmdInit=ATZ^M RingCount=3
+for file in Modems.ini OrvekS.ini; do
+  cmp -s "$SCRATCH/cli-windows/$file" "$SCRATCH/cli-linux/$file" \
+    && pass "orvekconfig-cli.exe set: $file byte for byte the Linux build's" \
+    || fail "orvekconfig-cli.exe set: $file differs from the Linux build's"
+done
 wineserver -w
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) of the Windows program failed" >&2; exit 1; }
