@@ -19,11 +19,16 @@ public:
         if (!name) Fail("ptsname failed");
         slave_ = name;
     }
-    ~PseudoTerminal() { close(master_); }
+    ~PseudoTerminal() { CloseMaster(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     int master() const { return master_; }
+    // The far end hangs up: the slave's reads fail from now on.
+    void CloseMaster() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
     const std::filesystem::path& slave() const { return slave_; }
 
 private:
