@@ -51,6 +51,13 @@ const std::vector<Command>& Commands() {
          "что изменилось бы, ничего не записывая.\n"
          "Пример: orvekconfig-cli import modems.json --dry-run",
          {"--dry-run", "--ignore-lock", "--allow-shared-port"}, 1, 1, &RunImport},
+        {"check-modem", "check-modem ИМЯ | check-modem --port N [--speed S]", "проверить, отвечает ли модем",
+         "Открывает порт модема с его скоростью и управлением потоком и посылает по одной\n"
+         "AT, строку инициализации, ATI и команду отключения; номер не набирается, на\n"
+         "вызов не отвечает. Печатает обмен и вывод; код выхода 0, если на строку\n"
+         "инициализации модем ответил OK. С --port — порт с настройками нового модема.\n"
+         "Пример: orvekconfig-cli check-modem \"Модем кассы\"",
+         {"--port", "--speed"}, 0, 1, &RunModemCheck},
     };
     return commands;
 }

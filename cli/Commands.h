@@ -20,3 +20,4 @@ Exit RunSet(const Arguments& args, CommandIo& io);
 Exit RunAdd(const Arguments& args, CommandIo& io);
 Exit RunImport(const Arguments& args, CommandIo& io);
 Exit RunCheck(const Arguments& args, CommandIo& io);
+Exit RunModemCheck(const Arguments& args, CommandIo& io);

@@ -164,7 +164,7 @@ TEST(CliHelp, EveryCommandHasAnExample) {
     TempDir dir;
     const CliResult all = RunCliIn(dir.path(), {"--help"});
     EXPECT_EQ(all.code, 0);
-    for (const char* command : {"list", "show", "set", "add", "check", "export", "import"}) {
+    for (const char* command : {"list", "show", "set", "add", "check", "export", "import", "check-modem"}) {
         const CliResult one = RunCliIn(dir.path(), {command, "--help"});
         EXPECT_EQ(one.code, 0) << command;
         EXPECT_NE(one.out.find("Пример: orvekconfig-cli " + std::string(command)), std::string::npos) << one.out;
