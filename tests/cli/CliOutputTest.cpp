@@ -159,6 +159,30 @@ TEST_P(CliOutput, PrintsAndEndsAsDocumented) {
 INSTANTIATE_TEST_SUITE_P(Commands, CliOutput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
+// Добавить's limit: no more than the 32 ports the window offers, with its warning;
+// a folder that loads more keeps them all.
+TEST(CliAdd, StopsAtThirtyTwoModems) {
+    TempDir dir;
+    std::string modems;
+    std::string channels;
+    for (int n = 1; n <= 32; ++n) {
+        modems += "[M" + std::to_string(n) + "]\nPort=" + std::to_string(n) + "\n";
+        channels += "[Channels\\Com" + std::to_string(n) + "]\nModem=M" + std::to_string(n) + "\n";
+    }
+    WriteBytes(dir / kModemFileName, small_server::ServerBytes(modems));
+    WriteBytes(dir / kChannelFileName, small_server::ServerBytes(channels));
+    const CliResult full = RunCliIn(dir.path(), {"add", "M33", "--folder", "{dir}"});
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "Извините, но вы имеете только 32 COM-порта\n");
+    EXPECT_EQ(ReadBytes(dir / kModemFileName).value(), small_server::ServerBytes(modems));
+
+    // With one modem fewer the next free port is the one M17 left.
+    WriteBytes(dir / kChannelFileName, small_server::ServerBytes(channels.replace(channels.find("Modem=M17"), 9, "Modem=")));
+    const CliResult added = RunCliIn(dir.path(), {"add", "M33", "--folder", "{dir}"});
+    EXPECT_EQ(added.code, 0) << added.err;
+    EXPECT_EQ(added.out, "Добавлен модем \"M33\" на порт Com17\nСохранено: 32 модема\n");
+}
+
 // Every command's help is Russian and shows an example; the whole help names them all.
 TEST(CliHelp, EveryCommandHasAnExample) {
     TempDir dir;
