@@ -25,18 +25,34 @@ namespace {
 const std::string kText = "Модем кассы: «Строка иницилизации»";
 const std::wstring kWide = L"Модем кассы: «Строка иницилизации»";
 
-// A console of this process's own (a test run from CTest has none), written
-// through a screen buffer that is read back character by character.
+// The console's active screen, as a program's standard output is when it runs in
+// a console window.
+HANDLE NewScreenBuffer() {
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// A screen buffer of the process's console (one of its own when it has none),
+// written and read back character by character.
 TEST(CliConsole, ShowsCyrillicOnAnOemCodePageConsole) {
-    if (!GetConsoleWindow()) ASSERT_TRUE(AllocConsole()) << GetLastError();
-    ASSERT_TRUE(SetConsoleOutputCP(866));  // what cmd.exe starts with on a Russian Windows
-    HANDLE screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    HANDLE screen = NewScreenBuffer();
+    if (screen == INVALID_HANDLE_VALUE) {
+        FreeConsole();
+        if (AllocConsole()) screen = NewScreenBuffer();
+    }
     ASSERT_NE(screen, INVALID_HANDLE_VALUE) << GetLastError();
+    // 866 is what cmd.exe starts with on a Russian Windows; a console Wine cannot
+    // switch keeps its own OEM code page, which is no more UTF-8.
+    SetConsoleOutputCP(866);
+    ASSERT_NE(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
     WriteUtf8ToHandle(screen, kText);
     std::wstring shown(kWide.size(), L'\0');
     DWORD read = 0;
-    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), COORD{0, 0}, &read));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
+    const COORD start{0, info.dwCursorPosition.Y};  // the text was written on the cursor's line
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), start, &read))
+        << GetLastError();
     shown.resize(read);
     EXPECT_TRUE(shown == kWide) << PathToUtf8(fs::path(shown));
     CloseHandle(screen);
