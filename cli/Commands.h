@@ -12,7 +12,8 @@ struct CommandIo {
 };
 
 // Each command: Exit::Done, or the exit code of what it found; a refusal or an
-// error is thrown as CliError. The operands are counted before (CommandTable).
+// error is thrown as CliError. Cli.cpp has checked the options and operands
+// against the command's CommandTable row first.
 Exit RunList(const Arguments& args, CommandIo& io);
 Exit RunShow(const Arguments& args, CommandIo& io);
 Exit RunExport(const Arguments& args, CommandIo& io);
