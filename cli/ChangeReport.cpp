@@ -9,7 +9,11 @@
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + utf8::Printable(text) + "\""; }
+std::string Quoted(const std::string& text) {
+    std::string quoted(1, '"');
+    quoted += utf8::Printable(text);
+    return quoted += '"';
+}
 
 void PrintText(std::ostream& out, const ModemChange& modem) {
     if (modem.added) {

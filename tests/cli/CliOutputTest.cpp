@@ -38,6 +38,7 @@ struct OutputCase {
     int code;
     std::string out;
     std::string err;
+    std::string input = "not json";  // standard input, for import -
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -128,6 +129,15 @@ std::vector<OutputCase> Cases() {
         {"add_name_as_key", {"add", "Модем 2", "Name=Модем 3", "--folder", "{dir}"}, 2, "",
          "Название нового модема задаётся первым операндом, не ключом Name\n" + kHelpHint},
         {"import_not_json", {"import", "-", "--folder", "{dir}"}, 2, "", ""},  // err checked by prefix below
+        {"import_dry_run", {"import", "-", "--dry-run", "--folder", "{dir}"}, 0,
+         "Модем \"Модем 1\": CmdInit \"AT&F^M\" → \"ATZ^M\"\n"
+         "Добавлен модем \"Модем 2\" на порт Com2\n"
+         "Пробный прогон (--dry-run): ничего не записано\n",
+         "", R"([{"Name": "Модем 1", "CmdInit": "ATZ^M"}, {"Name": "Модем 2"}])"},
+        {"import_unknown_key", {"import", "-", "--folder", "{dir}"}, 2, "",
+         "Файл импорта, модем 1: неизвестный ключ Speed\n" + kHelpHint, R"([{"Name": "Модем 1", "Speed": "9600"}])"},
+        {"import_without_name", {"import", "-", "--folder", "{dir}"}, 2, "",
+         "Файл импорта, модем 2: нет ключа \"Name\"\n" + kHelpHint, R"([{"Name": "Модем 1"}, {"Port": "2"}])"},
         {"not_a_server_folder", {"list", "--folder", "{dir}/nowhere"}, 3, "",
          "Данная папка не является папкой программы OrvekWin 2000\n"},
         {"no_command", {"--folder", "{dir}"}, 2, "", "Не указана команда\n" + kHelpHint},
@@ -146,7 +156,7 @@ TEST_P(CliOutput, PrintsAndEndsAsDocumented) {
     const OutputCase& c = GetParam();
     TempDir dir;
     small_server::WriteTo(dir.path());
-    const CliResult result = RunCliIn(dir.path(), c.args, "not json");
+    const CliResult result = RunCliIn(dir.path(), c.args, c.input);
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.out, c.out);
     if (std::string(c.name) == "import_not_json") {
