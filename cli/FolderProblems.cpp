@@ -24,7 +24,7 @@ std::string Folded(std::string_view name) { return cp1251::FoldedName(name).valu
 // The save's check of each entry alone, against the files (its name and its text),
 // then of its name against the entries before it: one sentence an entry, the first
 // the window's save would say.
-void EntryRefusals(const ModemList& list, const IniFile& modems, const IniFile& channels,
+void EntryRefusals(const ModemList& list, IniFile& modems, IniFile& channels,
                    std::vector<std::string>& problems) {
     std::unordered_map<std::string, int> first;
     for (int pos = 0; pos < list.Count(); ++pos) {
@@ -97,8 +97,9 @@ void Encodings(const std::filesystem::path& folder, std::vector<std::string>& pr
 }  // namespace
 
 std::vector<std::string> FindFolderProblems(const ModemList& list, const std::filesystem::path& folder) {
-    const IniFile modems(ModemFilePath(folder));
-    const IniFile channels(ChannelFilePath(folder));
+    // Not const: the save's check tries its writes on them (and takes them back).
+    IniFile modems(ModemFilePath(folder));
+    IniFile channels(ChannelFilePath(folder));
     std::vector<std::string> problems;
     EntryRefusals(list, modems, channels, problems);
     SharedPorts(list, problems);
