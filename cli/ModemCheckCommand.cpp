@@ -1,10 +1,12 @@
 // check-modem: the modem check on an entry's port with its settings, or on a port
 // given outright with the defaults of a new modem.
+#include <atomic>
 #include <ostream>
 
 #include "cli/Commands.h"
 #include "cli/FieldInput.h"
 #include "cli/FolderSession.h"
+#include "cli/InterruptWatch.h"
 #include "cli/ListEdit.h"
 #include "cli/ModemCheckReport.h"
 #include "config/Conversions.h"
@@ -47,7 +49,12 @@ ModemCheckSettings SettingsOf(const Arguments& args) {
 Exit RunModemCheck(const Arguments& args, CommandIo& io) {
     const ModemCheckSettings settings = SettingsOf(args);
     const auto tell = [&](const TranscriptLine& line) { io.out << ModemCheckReport::Line(line) << std::endl; };
-    const ModemCheckResult result = CheckModem(settings, args.json ? TranscriptCallback{} : TranscriptCallback{tell});
+    std::atomic<bool> interrupted{false};
+    ModemCheckResult result;
+    {
+        const InterruptWatch watch(interrupted);
+        result = CheckModem(settings, args.json ? TranscriptCallback{} : TranscriptCallback{tell}, &interrupted);
+    }
     if (args.json) {
         io.out << JsonText(ModemCheckReport::ToJson(result, settings));
     } else {

@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,33 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& command) { return command == "ATI" ? "ERROR" : OkTo(command); },
                   {"--port", "2"}, 0, {"AT", "AT&F", "ATI"}, "Модем ответил ERROR на ATI: эту команду он не принимает"}),
     [](const testing::TestParamInfo<ModemCase>& info) { return std::string(info.param.name); });
+
+// Ctrl+C during the check stops it, the port put back, instead of ending the
+// program: a modem that never answers would otherwise hold the line for the whole
+// wait. The signal goes to the process as a terminal sends it; every thread of the
+// test blocks it, as every thread of the program does while the check runs.
+TEST(CliModemCheckInterrupt, StopsTheCheck) {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigset_t before;
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &interrupt, &before), 0);
+    {
+        ScriptedModem modem([](const std::string&) { return ScriptedModem::Answer{}; });  // silent
+        SetComDevicePathForTesting([&](int) { return modem.device(); });
+        TempDir dir;
+        std::thread user([&] {
+            while (modem.received().find('\r') == std::string::npos) std::this_thread::sleep_for(10ms);
+            kill(getpid(), SIGINT);
+        });
+        const CliResult result = RunCliIn(dir.path(), {"check-modem", "--port", "3"});
+        user.join();
+        SetComDevicePathForTesting({});
+        EXPECT_EQ(result.code, 1);
+        EXPECT_TRUE(result.out.ends_with("\nПроверка прервана\n")) << result.out;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 TEST(CliModemCheckUsage, WantsANameOrAPort) {
     TempDir dir;
