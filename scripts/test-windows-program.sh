@@ -9,14 +9,18 @@
 #     are then byte for byte what the Linux build's save writes from the same start;
 #     Ctrl+X ends it. A picture of that window goes to <build>/screenshot-windows.png;
 #   - the command line beside it, orvekconfig-cli.exe, installed and in the folder:
-#     its list and set print and write what the Linux build's print and write.
+#     its list and set print and write what the Linux build's print and write; and
+#     the command line's console case (tests/cli, from the core build), which needs
+#     the display this prefix started with.
 # Usage: scripts/test-windows-program.sh [window-build-dir]   (default build-windows-gui)
-# Environment: LINUX_BUILD (the Linux build whose save is the reference; default build).
+# Environment: LINUX_BUILD (the Linux build whose save is the reference; default build),
+#              CORE_BUILD (the core build with the command line's tests; default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 GUI_BUILD=$(absolute "${1:-build-windows-gui}")
 LINUX_BUILD=$(absolute "${LINUX_BUILD:-build}")
+CORE_BUILD=$(absolute "${CORE_BUILD:-build-windows}")
 
 # On a virtual display of its own (the script starts itself again inside xvfb-run).
 if [ -z "${ORVEK_ON_XVFB:-}" ]; then
@@ -189,6 +193,16 @@ for file in Modems.ini OrvekS.ini; do
     && pass "orvekconfig-cli.exe set: $file byte for byte the Linux build's" \
     || fail "orvekconfig-cli.exe set: $file differs from the Linux build's"
 done
+# Cyrillic written to a console whose code page is 866 reads back as written.
+console_case=CliConsole.ShowsCyrillicOnAnOemCodePageConsole
+if [ ! -f "$CORE_BUILD/tests/cli_tests.exe" ]; then
+  fail "no $CORE_BUILD/tests/cli_tests.exe for the console case (make test-windows builds it)"
+elif wine "$CORE_BUILD/tests/cli_tests.exe" --gtest_filter=$console_case >"$SCRATCH/cli-console.log" 2>&1 \
+     && grep -q '^\[  PASSED  \] 1 test' "$SCRATCH/cli-console.log"; then
+  pass "orvekconfig-cli's console text reads back as Cyrillic on a code page 866 console"
+else
+  fail "the console case:"; tr -d '\r' <"$SCRATCH/cli-console.log" | tail -n 12 >&2
+fi
 wineserver -w
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) of the Windows program failed" >&2; exit 1; }

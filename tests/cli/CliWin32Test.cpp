@@ -26,32 +26,39 @@ const std::string kText = "Модем кассы: «Строка иницили�
 const std::wstring kWide = L"Модем кассы: «Строка иницилизации»";
 
 // The console's active screen, as a program's standard output is when it runs in
-// a console window.
-HANDLE NewScreenBuffer() {
-    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
+// a console window; nothing when the process has no console that keeps a screen.
+HANDLE ActiveScreen() {
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen != INVALID_HANDLE_VALUE && !GetConsoleScreenBufferInfo(screen, &info)) {
+        CloseHandle(screen);
+        return INVALID_HANDLE_VALUE;
+    }
+    return screen;
 }
 
-// A screen buffer of the process's console (one of its own when it has none),
-// written and read back character by character.
+// A console screen (one of the test's own when the console it has keeps none, as
+// Wine's console of a program started without one), written and read back
+// character by character.
 TEST(CliConsole, ShowsCyrillicOnAnOemCodePageConsole) {
-    HANDLE screen = NewScreenBuffer();
+    HANDLE screen = ActiveScreen();
     if (screen == INVALID_HANDLE_VALUE) {
         FreeConsole();
-        if (AllocConsole()) screen = NewScreenBuffer();
+        if (AllocConsole()) screen = ActiveScreen();
     }
     ASSERT_NE(screen, INVALID_HANDLE_VALUE) << GetLastError();
     // 866 is what cmd.exe starts with on a Russian Windows; a console Wine cannot
     // switch keeps its own OEM code page, which is no more UTF-8.
     SetConsoleOutputCP(866);
     ASSERT_NE(GetConsoleOutputCP(), static_cast<UINT>(CP_UTF8));
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &before)) << GetLastError();
     WriteUtf8ToHandle(screen, kText);
     std::wstring shown(kWide.size(), L'\0');
     DWORD read = 0;
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    ASSERT_TRUE(GetConsoleScreenBufferInfo(screen, &info)) << GetLastError();
-    const COORD start{0, info.dwCursorPosition.Y};  // the text was written on the cursor's line
-    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()), start, &read))
+    ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, shown.data(), static_cast<DWORD>(shown.size()),
+                                            before.dwCursorPosition, &read))
         << GetLastError();
     shown.resize(read);
     EXPECT_TRUE(shown == kWide) << PathToUtf8(fs::path(shown));
