@@ -14,8 +14,24 @@ all: build
 deps:
 	scripts/install-deps.sh base fleet
 
+# CMake is run here only for a new build tree or for other options: a configured
+# tree runs it again by itself when a CMakeLists.txt or a globbed folder changes.
+# The options the tree was made with are kept beside its cache.
+CONFIGURE_ARGS := $(strip -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKEFLAGS))
+CONFIGURED     := $(BUILD)/configured-with.txt
+CONFIGURE_DUE  := yes
+ifneq ($(wildcard $(BUILD)/CMakeCache.txt),)
+ifeq ($(file <$(CONFIGURED)),$(CONFIGURE_ARGS))
+CONFIGURE_DUE  :=
+endif
+endif
+
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKEFLAGS)
+ifneq ($(CONFIGURE_DUE),)
+	cmake -S . -B $(BUILD) $(CONFIGURE_ARGS)
+	printf '%s\n' "$$ORVEK_CONFIGURE_ARGS" > $(CONFIGURED)
+configure: export ORVEK_CONFIGURE_ARGS := $(CONFIGURE_ARGS)
+endif
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

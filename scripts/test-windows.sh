@@ -49,8 +49,7 @@ cmake --build "$BUILD" -j "$JOBS"
 # The window build: the program folder, zip and installer first, then the window's
 # test executables (the core's suites already ran above in the static build).
 scripts/build-windows.sh "$GUI_BUILD"
-mapfile -t window_tests < <(cmake --build "$GUI_BUILD" --target help | sed -n 's/^\.\.\. \(tst_[A-Za-z0-9_]*\).*/\1/p')
-cmake --build "$GUI_BUILD" -j "$JOBS" --target "${window_tests[@]}"
+cmake --build "$GUI_BUILD" -j "$JOBS" --target orvek_window_tests
 QT=$(scripts/build-qt-windows.sh --print-prefix)
 
 # A fresh 64-bit prefix for every run, so nothing from an earlier run or from the
@@ -84,9 +83,12 @@ runtime_dir=$(dirname "$($TRIPLE-g++-posix -print-file-name=libstdc++-6.dll)")
 pthread_dir=$(dirname "$($TRIPLE-g++-posix -print-file-name=libwinpthread-1.dll)")
 WINEPATH="$(windows_path "$QT/bin");$(windows_path "$(realpath "$runtime_dir")");$(windows_path "$(realpath "$pthread_dir")")"
 export WINEPATH
-(cd "$GUI_BUILD" && ctest --output-on-failure --timeout 600 -j "$JOBS" -R '^tst_') || status=$?
-# What could not run here says why.
-grep -h '^SKIP ' "$GUI_BUILD/Testing/Temporary/LastTest.log" | sed 's/^/  /' || true
+# CTest's JUnit report keeps every test's whole output, the passed ones' too.
+report="$GUI_BUILD/window-tests.xml"
+(cd "$GUI_BUILD" && ctest --output-on-failure --timeout 600 -j "$JOBS" -R '^tst_' \
+   --output-junit "$report" --test-output-size-passed 10000000) || status=$?
+# What could not run here says why: Qt Test's SKIP lines, as the tests wrote them.
+sed -n '/^SKIP /{s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g; s/^/  /; p}' "$report" || true
 wineserver -k || true
 wineserver -w
 unset WINEPATH

@@ -101,43 +101,33 @@ QString VersionText(quint32 fileVersionMS, quint32 fileVersionLS) {
         .arg(fileVersionLS & 0xFFFF);
 }
 
-TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
-    Ui::TfrmAbout form;
-    form.setupUi(this);
-    Bevel1 = form.Bevel1;
-    Image1 = form.Image1;
-    Label4 = form.Label4;
-    Label2 = form.Label2;
-    Label1 = form.Label1;
-    Label3 = form.Label3;
-    Label5 = form.Label5;
-    Label7 = form.Label7;
-    Label6 = form.Label6;
-    Label8 = form.Label8;
-    OKBtn = form.OKBtn;
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
+    ui->setupUi(this);
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
     AccessibleNames::Apply(this);
     CentreOnScreen(this, parentWidget());
-    OKBtn->setFocus();
+    ui->OKBtn->setFocus();
 }
 
+TfrmAbout::~TfrmAbout() = default;
+
 void TfrmAbout::FormCreate() {
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
-    Label4->setFont(TitleFont());
-    MakeNavy(Label4);
+    ui->Image1->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    ui->Label4->setFont(TitleFont());
+    MakeNavy(ui->Label4);
 
     VersionRecord record;
     GetVersionInfo(QCoreApplication::applicationFilePath(), record);
-    Label2->setText(VersionText(record.fileVersionMS, record.fileVersionLS));
+    ui->Label2->setText(VersionText(record.fileVersionMS, record.fileVersionLS));
 
-    Label3->setText(QString::fromUtf8(ORVEK_MAKER_NOTICE));
-    Label7->setText(QString::fromUtf8(ORVEK_MAKER_EMAIL));
-    Label8->setText(QString::fromUtf8(ORVEK_MAKER_URL));
-    for (QLabel* link : {Label7, Label8}) {
+    ui->Label3->setText(QString::fromUtf8(ORVEK_MAKER_NOTICE));
+    ui->Label7->setText(QString::fromUtf8(ORVEK_MAKER_EMAIL));
+    ui->Label8->setText(QString::fromUtf8(ORVEK_MAKER_URL));
+    for (QLabel* link : {ui->Label7, ui->Label8}) {
         MakeNavy(link);
         MakeBold(link);
         link->setCursor(Qt::PointingHandCursor);
@@ -148,10 +138,15 @@ void TfrmAbout::FormCreate() {
     FitBoxToLabels();
 }
 
+// Every label but the logo, in the design's order.
+QList<QLabel*> TfrmAbout::TextLabels() const {
+    return {ui->Label4, ui->Label2, ui->Label1, ui->Label3, ui->Label5, ui->Label7, ui->Label6, ui->Label8};
+}
+
 // The labels take the size of their text, keeping their place, so a longer
 // version, notice or address is shown whole.
 void TfrmAbout::SizeLabelsToText() {
-    for (QLabel* label : {Label4, Label2, Label1, Label3, Label5, Label7, Label6, Label8})
+    for (QLabel* label : TextLabels())
         label->resize(label->sizeHint());
 }
 
@@ -159,33 +154,33 @@ void TfrmAbout::SizeLabelsToText() {
 // both links then move right together, a small gap after the longer caption.
 void TfrmAbout::KeepLinksClearOfCaptions() {
     constexpr int gap = 4;
-    const int captionsEnd = std::max(Label5->geometry().right(), Label6->geometry().right()) + 1;
-    const int x = std::max(Label7->x(), captionsEnd + gap);
-    Label7->move(x, Label7->y());
-    Label8->move(x, Label8->y());
+    const int captionsEnd = std::max(ui->Label5->geometry().right(), ui->Label6->geometry().right()) + 1;
+    const int x = std::max(ui->Label7->x(), captionsEnd + gap);
+    ui->Label7->move(x, ui->Label7->y());
+    ui->Label8->move(x, ui->Label8->y());
 }
 
 // The name in 48-pixel type is wider than its place in the design, and a
 // configured address may be longer still: the frame, and the box with it, grow
 // to the right so that every label stays inside, and OK stays centred.
 void TfrmAbout::FitBoxToLabels() {
-    const int margin = Bevel1->x();
-    int right = Bevel1->geometry().right();
-    for (QLabel* label : {Label4, Label2, Label1, Label3, Label5, Label7, Label6, Label8})
+    const int margin = ui->Bevel1->x();
+    int right = ui->Bevel1->geometry().right();
+    for (QLabel* label : TextLabels())
         right = std::max(right, label->geometry().right() + margin);
-    Bevel1->resize(right - Bevel1->x() + 1, Bevel1->height());
-    const int width = Bevel1->geometry().right() + 1 + margin;
-    OKBtn->move((width - OKBtn->width()) / 2, OKBtn->y());
+    ui->Bevel1->resize(right - ui->Bevel1->x() + 1, ui->Bevel1->height());
+    const int width = ui->Bevel1->geometry().right() + 1 + margin;
+    ui->OKBtn->move((width - ui->OKBtn->width()) / 2, ui->OKBtn->y());
     setFixedSize(width, height());
 }
 
 // The shell's answer is not looked at: a link that cannot be opened leaves the box as it was.
 void TfrmAbout::Label7Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + Label7->text()));
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + ui->Label7->text()));
 }
 
 void TfrmAbout::Label8Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + Label8->text()));
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + ui->Label8->text()));
 }
 
 // A click is a left button let go over the link, as with a button.
@@ -195,9 +190,9 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const auto* label = qobject_cast<QLabel*>(watched);
     if (mouse->button() == Qt::LeftButton && label && label->rect().contains(mouse->position().toPoint())) {
-        if (watched == Label7)
+        if (watched == ui->Label7)
             Label7Click();
-        else if (watched == Label8)
+        else if (watched == ui->Label8)
             Label8Click();
     }
     return QDialog::eventFilter(watched, event);

@@ -1,11 +1,16 @@
 #pragma once
+#include <memory>
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
-class QFrame;
 class QLabel;
-class QPushButton;
+
+namespace Ui {
+class TfrmAbout;
+}
 
 // The first four words of an executable's fixed version information. The file
 // version a.b.c.d is a and b in the high and low halves of fileVersionMS, c and
@@ -32,18 +37,7 @@ class TfrmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
-
-    QFrame* Bevel1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label8 = nullptr;
-    QPushButton* OKBtn = nullptr;
+    ~TfrmAbout() override;
 
 public slots:
     void Label7Click();
@@ -55,7 +49,10 @@ protected:
 
 private:
     void FormCreate();
+    QList<QLabel*> TextLabels() const;
     void SizeLabelsToText();
     void KeepLinksClearOfCaptions();
     void FitBoxToLabels();
+
+    std::unique_ptr<Ui::TfrmAbout> ui;
 };

@@ -30,24 +30,18 @@ const char* const kBrowseTitle = "Укажите папку где у вас л�
 
 }  // namespace
 
-TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent) {
-    Ui::TfrmPath form;
-    form.setupUi(this);
-    GroupBox1 = form.GroupBox1;
-    cmdOk = form.cmdOk;
-    txtPath = form.txtPath;
-    cmdCancel = form.cmdCancel;
-    cmdBrose = form.cmdBrose;
+TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPath>()) {
+    ui->setupUi(this);
 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
-    txtPath->setFocus();
+    ui->txtPath->setFocus();
     AccessibleNames::Apply(this);
 
-    connect(cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);
-    connect(cmdBrose, &QPushButton::clicked, this, &TfrmPath::cmdBroseClick);
+    connect(ui->cmdOk, &QPushButton::clicked, this, &TfrmPath::cmdOkClick);
+    connect(ui->cmdCancel, &QPushButton::clicked, this, &TfrmPath::cmdCancelClick);
+    connect(ui->cmdBrose, &QPushButton::clicked, this, &TfrmPath::cmdBroseClick);
     openDialog = this;
 }
 
@@ -55,6 +49,8 @@ TfrmPath::~TfrmPath() {
     if (openDialog == this)
         openDialog = nullptr;
 }
+
+QString TfrmPath::FolderText() const { return ui->txtPath->text(); }
 
 TfrmPath* TfrmPath::openInstance() { return openDialog; }
 
@@ -66,14 +62,14 @@ QString TfrmPath::BrowseStartFolder() {
 }
 
 void TfrmPath::cmdOkClick() {
-    const FolderCheck check = ValidateServerFolder(txtPath->text().toStdString());
-    txtPath->setText(QString::fromStdString(check.folder));
+    const FolderCheck check = ValidateServerFolder(ui->txtPath->text().toStdString());
+    ui->txtPath->setText(QString::fromStdString(check.folder));
     if (check.isServerFolder) {
         PathOk = true;
         accept();
         return;
     }
-    const std::string why = LostBytesOfTheName(txtPath->text()) ? kNameNotUtf8 : NoticeWording::NotServerFolder();
+    const std::string why = LostBytesOfTheName(ui->txtPath->text()) ? kNameNotUtf8 : NoticeWording::NotServerFolder();
     PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString::fromStdString(why),
                         QMessageBox::Ok, this);
     box.exec();
@@ -92,7 +88,7 @@ void TfrmPath::cmdBroseClick() {
     const QString folder =
         QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
     if (!folder.isEmpty())
-        txtPath->setText(QDir::toNativeSeparators(folder));
+        ui->txtPath->setText(QDir::toNativeSeparators(folder));
 }
 
 // No button is the default or the cancel button: Enter only presses a button
@@ -121,7 +117,7 @@ QString AskServerFolder(QWidget* asker) {
     dialog->exec();
     if (!dialog)  // destroyed with its owner while it ran
         return {};
-    const QString folder = dialog->PathOk ? dialog->txtPath->text() : QString();
+    const QString folder = dialog->PathOk ? dialog->FolderText() : QString();
     delete dialog;
     return folder;
 }

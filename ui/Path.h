@@ -1,11 +1,14 @@
 #pragma once
+#include <memory>
+
 #include <QDialog>
 #include <QString>
 
-class QGroupBox;
 class QKeyEvent;
-class QLineEdit;
-class QPushButton;
+
+namespace Ui {
+class TfrmPath;
+}
 
 // Asks for the server folder and lets only a folder through that holds both
 // configuration files. Cancelling ends the program.
@@ -20,12 +23,10 @@ public:
     // Where the folder browser opens.
     static QString BrowseStartFolder();
 
-    QGroupBox* GroupBox1 = nullptr;
-    QPushButton* cmdOk = nullptr;
-    QLineEdit* txtPath = nullptr;
-    QPushButton* cmdCancel = nullptr;
-    QPushButton* cmdBrose = nullptr;
+    // Set when a folder has passed the check.
     bool PathOk = false;
+    // The folder text, as the check normalised it once it passed.
+    QString FolderText() const;
 
 public slots:
     void cmdOkClick();
@@ -34,6 +35,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TfrmPath> ui;
 };
 
 // Runs the folder dialog modally and returns the accepted folder text (as the

@@ -11,7 +11,10 @@
 #include <QtTest>
 
 #include "MakerInfo.h"
+#include "NamedChild.h"
 #include "ui/About.h"
+
+using harness::Child;
 
 namespace {
 
@@ -87,7 +90,7 @@ void TestAbout::showsTheVersionCompiledIn() {
     QCOMPARE(record.fileVersionLS, Word(v[2].toUInt(), v[3].toUInt()));
 
     TfrmAbout about;
-    QCOMPARE(about.Label2->text(), expected);
+    QCOMPARE(Child<QLabel>(about, "Label2")->text(), expected);
 }
 
 void TestAbout::labels_data() {
@@ -125,38 +128,43 @@ void TestAbout::layout() {
     QVERIFY(!about.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!about.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
 
-    QCOMPARE(about.Bevel1->geometry(), QRect(8, 8, about.width() - 16, 173));
-    QCOMPARE(about.OKBtn->geometry(), QRect((about.width() - 91) / 2, 192, 91, 25));
-    QCOMPARE(about.OKBtn->text(), QStringLiteral("&Да"));
-    QVERIFY(about.OKBtn->isDefault());
+    auto* const ok = Child<QPushButton>(about, "OKBtn");
+    auto* const image = Child<QLabel>(about, "Image1");
+    auto* const title = Child<QLabel>(about, "Label4");
+    auto* const mail = Child<QLabel>(about, "Label7");
+    auto* const web = Child<QLabel>(about, "Label8");
+    QCOMPARE(Child<QFrame>(about, "Bevel1")->geometry(), QRect(8, 8, about.width() - 16, 173));
+    QCOMPARE(ok->geometry(), QRect((about.width() - 91) / 2, 192, 91, 25));
+    QCOMPARE(ok->text(), QStringLiteral("&Да"));
+    QVERIFY(ok->isDefault());
 
-    QCOMPARE(about.Image1->pos(), QPoint(16, 16));
-    const QPixmap logo = about.Image1->pixmap();
+    QCOMPARE(image->pos(), QPoint(16, 16));
+    const QPixmap logo = image->pixmap();
     QCOMPARE(logo.size(), QSize(61, 81));
     QVERIFY(logo.hasAlphaChannel());
 
-    const QFont title = about.Label4->font();
-    QCOMPARE(title.family(), QStringLiteral("Times New Roman"));
-    QCOMPARE(title.styleHint(), QFont::Serif);
-    QCOMPARE(title.pixelSize(), 48);
-    QVERIFY(title.bold());
-    QCOMPARE(about.Label4->palette().color(QPalette::WindowText), kNavy);
+    const QFont titleFont = title->font();
+    QCOMPARE(titleFont.family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(titleFont.styleHint(), QFont::Serif);
+    QCOMPARE(titleFont.pixelSize(), 48);
+    QVERIFY(titleFont.bold());
+    QCOMPARE(title->palette().color(QPalette::WindowText), kNavy);
 
-    for (QLabel* link : {about.Label7, about.Label8}) {
+    for (QLabel* link : {mail, web}) {
         QVERIFY(link->font().bold());
         QCOMPARE(link->palette().color(QPalette::WindowText), kNavy);
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     }
-    const struct { QLabel* label; QPoint place; } places[] = {
-        {about.Label4, {80, 16}}, {about.Label2, {84, 76}},  {about.Label1, {84, 96}},
-        {about.Label3, {84, 116}}, {about.Label5, {84, 136}}, {about.Label6, {84, 156}},
+    const struct { const char* label; QPoint place; } places[] = {
+        {"Label4", {80, 16}}, {"Label2", {84, 76}},  {"Label1", {84, 96}},
+        {"Label3", {84, 116}}, {"Label5", {84, 136}}, {"Label6", {84, 156}},
     };
     for (const auto& p : places)
-        QCOMPARE(p.label->pos(), p.place);
+        QCOMPARE(Child<QLabel>(about, p.label)->pos(), p.place);
     // The links start at 124, or further right when a caption would reach them, both alike.
-    QVERIFY(about.Label7->x() >= 124);
-    QCOMPARE(about.Label7->y(), 136);
-    QCOMPARE(about.Label8->pos(), QPoint(about.Label7->x(), 156));
+    QVERIFY(mail->x() >= 124);
+    QCOMPARE(mail->y(), 136);
+    QCOMPARE(web->pos(), QPoint(mail->x(), 156));
 }
 
 void TestAbout::everyLabelShowsItsWholeText_data() {
@@ -176,18 +184,18 @@ void TestAbout::everyLabelShowsItsWholeText() {
     about.show();
 
     QList<QLabel*> labels = about.findChildren<QLabel*>();
-    labels.removeOne(about.Image1);
+    labels.removeOne(Child<QLabel>(about, "Image1"));
     QCOMPARE(labels.size(), 8);
     for (QLabel* label : labels) {
         const QByteArray name = label->objectName().toUtf8();
         QVERIFY2(label->width() >= label->sizeHint().width(), name);
         QVERIFY2(label->height() >= label->sizeHint().height(), name);
-        QVERIFY2(about.Bevel1->geometry().contains(label->geometry()), name);
+        QVERIFY2(Child<QFrame>(about, "Bevel1")->geometry().contains(label->geometry()), name);
         for (QLabel* other : labels)
             QVERIFY2(other == label || !other->geometry().intersects(label->geometry()),
                      name + " overlaps " + other->objectName().toUtf8());
     }
-    QVERIFY(!about.Image1->geometry().intersects(about.Label4->geometry()));
+    QVERIFY(!Child<QLabel>(about, "Image1")->geometry().intersects(Child<QLabel>(about, "Label4")->geometry()));
 }
 
 void TestAbout::linksOpenThroughTheDesktop() {
@@ -196,9 +204,9 @@ void TestAbout::linksOpenThroughTheDesktop() {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &shell, "open");
     TfrmAbout about;
     about.show();
-    QTest::mouseClick(about.Label7, Qt::LeftButton);
-    QTest::mouseClick(about.Label8, Qt::LeftButton);
-    QTest::mouseClick(about.Label5, Qt::LeftButton);  // a caption is no link
+    QTest::mouseClick(Child<QLabel>(about, "Label7"), Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(about, "Label8"), Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(about, "Label5"), Qt::LeftButton);  // a caption is no link
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
@@ -242,11 +250,11 @@ void TestAbout::closing() {
         }
         poll.stop();
         appeared = true;
-        okFocused = about.focusWidget() == about.OKBtn;
+        okFocused = about.focusWidget() == Child<QPushButton>(about, "OKBtn");
         QTest::keyClick(&about, Qt::Key_Escape);
         openAfterEscape = about.isVisible();
         if (how == "click")
-            QTest::mouseClick(about.OKBtn, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(about, "OKBtn"), Qt::LeftButton);
         else if (how == "enter")
             QTest::keyClick(about.focusWidget(), Qt::Key_Return);
         if (about.isVisible())

@@ -98,7 +98,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         auto* widget = Child<QWidget>(form, control.toLatin1().constData());
         QCOMPARE(AccessibleName(widget), name);
@@ -129,7 +129,7 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, control);
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         QCOMPARE(Child<QWidget>(form, control.toLatin1().constData())->accessibleName(),
                  QString::fromUtf8(FieldCaption(field).data(), static_cast<qsizetype>(FieldCaption(field).size())));
@@ -158,7 +158,7 @@ private slots:
     // No control is left for a screen reader to announce as nothing.
     void noControlIsUnnamed() {
         FakePorts ports({Port::Free, Port::Busy});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         TfrmPath path;
         TfrmAbout about;

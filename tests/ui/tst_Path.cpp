@@ -22,7 +22,10 @@
 #endif
 
 
+#include "NamedChild.h"
 #include "ui/Path.h"
+
+using harness::Child;
 
 namespace {
 
@@ -157,21 +160,23 @@ void TestPath::layout() {
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
 
-    QCOMPARE(dialog.GroupBox1->geometry(), QRect(7, 3, 313, 60));
-    QVERIFY(dialog.GroupBox1->title().isEmpty());
-    QCOMPARE(dialog.txtPath->parentWidget(), dialog.GroupBox1);
-    QCOMPARE(dialog.txtPath->geometry(), QRect(10, 28, 294, 21));
-    QVERIFY(dialog.txtPath->text().isEmpty());
+    auto* const group = Child<QGroupBox>(dialog, "GroupBox1");
+    auto* const field = Child<QLineEdit>(dialog, "txtPath");
+    QCOMPARE(group->geometry(), QRect(7, 3, 313, 60));
+    QVERIFY(group->title().isEmpty());
+    QCOMPARE(field->parentWidget(), group);
+    QCOMPARE(field->geometry(), QRect(10, 28, 294, 21));
+    QVERIFY(field->text().isEmpty());
     auto* label = dialog.findChild<QLabel*>();
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("Путь к Orvek:"));
-    QCOMPARE(label->geometry().bottom() + 1 + 3, dialog.txtPath->y());
+    QCOMPARE(label->geometry().bottom() + 1 + 3, field->y());
     QVERIFY(label->sizeHint().width() <= label->width());
 
     const struct { QPushButton* button; const char* text; QRect place; } buttons[] = {
-        {dialog.cmdOk, "Ok", {13, 74, 93, 25}},
-        {dialog.cmdCancel, "Отмена", {117, 74, 93, 25}},
-        {dialog.cmdBrose, "Обзор", {221, 74, 93, 25}},
+        {Child<QPushButton>(dialog, "cmdOk"), "Ok", {13, 74, 93, 25}},
+        {Child<QPushButton>(dialog, "cmdCancel"), "Отмена", {117, 74, 93, 25}},
+        {Child<QPushButton>(dialog, "cmdBrose"), "Обзор", {221, 74, 93, 25}},
     };
     for (const auto& b : buttons) {
         QCOMPARE(b.button->text(), QString::fromUtf8(b.text));
@@ -196,8 +201,8 @@ void TestPath::tabOrderStartsInTheField() {
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             visited << dialog->focusWidget();
         }
-        expected << dialog->txtPath << dialog->cmdBrose << dialog->cmdOk << dialog->cmdCancel
-                 << dialog->txtPath;
+        for (const char* name : {"txtPath", "cmdBrose", "cmdOk", "cmdCancel", "txtPath"})
+            expected << Child<QWidget>(*dialog, name);
         dialog->close();
     });
     AskServerFolder(nullptr);
@@ -235,15 +240,15 @@ void TestPath::acceptsServerFolder() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        QTest::keyClicks(dialog->txtPath, typed);
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "txtPath"), typed);
         QTimer::singleShot(0, qApp, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 boxShown = true;
                 box->close();
             }
         });
-        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
-        fieldAfterOk = dialog->txtPath->text();
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
+        fieldAfterOk = Child<QLineEdit>(*dialog, "txtPath")->text();
         if (dialog->isVisible())
             dialog->close();
     });
@@ -279,13 +284,13 @@ void TestPath::refusesOtherFolders() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(typed);
+        Child<QLineEdit>(*dialog, "txtPath")->setText(typed);
         QTimer::singleShot(0, qApp, [&] { ReadAndCloseBox(seen); });
-        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
         openAfterBox = dialog->isVisible();
         stillModal = QApplication::activeModalWidget() == dialog;
         pathOk = dialog->PathOk;
-        fieldAfterOk = dialog->txtPath->text();
+        fieldAfterOk = Child<QLineEdit>(*dialog, "txtPath")->text();
         dialog->close();
     });
     const QString answer = AskServerFolder(nullptr);
@@ -326,9 +331,9 @@ void TestPath::refusesANameQtCannotSpellSayingWhy() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(shown);
+        Child<QLineEdit>(*dialog, "txtPath")->setText(shown);
         QTimer::singleShot(0, qApp, [&] { ReadAndCloseBox(seen); });
-        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
         pathOk = dialog->PathOk;
         dialog->close();
     });
@@ -355,18 +360,18 @@ void TestPath::enterAndEscapeDoNothing() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        focusedOnOpen = dialog->focusWidget() == dialog->txtPath;
-        QTest::keyClicks(dialog->txtPath, typed);
+        focusedOnOpen = dialog->focusWidget() == Child<QLineEdit>(*dialog, "txtPath");
+        QTest::keyClicks(Child<QLineEdit>(*dialog, "txtPath"), typed);
         StrayWindowCloser strays(dialog);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
-            QTest::keyClick(dialog->txtPath, key);
+            QTest::keyClick(Child<QLineEdit>(*dialog, "txtPath"), key);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCoreApplication::processEvents();
         strayWindows = strays.closed;
         stayedOpen = dialog->isVisible();
         noOtherWindow = QApplication::activeModalWidget() == dialog;
         pathOk = dialog->PathOk;
-        field = dialog->txtPath->text();
+        field = Child<QLineEdit>(*dialog, "txtPath")->text();
         dialog->close();
     });
     const QString answer = AskServerFolder(nullptr);
@@ -384,9 +389,9 @@ void TestPath::enterPressesTheFocusedButton() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(folder("server") + "/");
-        dialog->cmdOk->setFocus();
-        QTest::keyClick(dialog->cmdOk, Qt::Key_Return);
+        Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server") + "/");
+        Child<QPushButton>(*dialog, "cmdOk")->setFocus();
+        QTest::keyClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::Key_Return);
         if (dialog->isVisible())
             dialog->close();
     });
@@ -398,7 +403,7 @@ void TestPath::closeBoxReturnsNoFolder() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(folder("server"));
+        Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
         dialog->close();
     });
     QVERIFY(AskServerFolder(nullptr).isEmpty());
@@ -412,12 +417,12 @@ void TestPath::secondRequestReturnsAtOnce() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(folder("server"));
+        Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
         StrayWindowCloser strays(dialog);
         second = AskServerFolder(dialog);
         secondDialogs = strays.closed;
         dialogsWhileOpen = OpenFolderDialogs();
-        QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
     });
     const QString first = AskServerFolder(nullptr);
     QCOMPARE(first, folder("server"));
@@ -451,8 +456,8 @@ void TestPath::cancelEndsTheProgram() {
             auto* dialog = qobject_cast<TfrmPath*>(modal);
             if (!dialog)
                 return;
-            dialog->txtPath->setText(folder("server"));
-            QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+            Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
+            QTest::mouseClick(Child<QPushButton>(*dialog, "cmdCancel"), Qt::LeftButton);
         });
         answer = AskServerFolder(nullptr);
     };
@@ -490,7 +495,7 @@ void TestPath::browsePutsTheFolderInTheField() {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
         if (!dialog)
             return;
-        dialog->txtPath->setText(before);
+        Child<QLineEdit>(*dialog, "txtPath")->setText(before);
         QTimer::singleShot(0, qApp, [&] {
             auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!browser)
@@ -503,8 +508,8 @@ void TestPath::browsePutsTheFolderInTheField() {
                 browser->reject();
             }
         });
-        QTest::mouseClick(dialog->cmdBrose, Qt::LeftButton);
-        field = dialog->txtPath->text();
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
+        field = Child<QLineEdit>(*dialog, "txtPath")->text();
         dialog->close();
     });
     AskServerFolder(nullptr);
@@ -548,7 +553,7 @@ void TestPath::browserStartsAtTheDesktop() {
                 browser->reject();
             }
         });
-        QTest::mouseClick(dialog->cmdBrose, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
         dialog->close();
     });
     AskServerFolder(nullptr);

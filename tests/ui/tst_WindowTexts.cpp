@@ -16,15 +16,7 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 const QString kMainCaption = QStringLiteral("Настройка Orvek Win");
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
-}
 
 // How a case brings up its window, and how the driver answers the folder dialog.
 enum class Opening { FolderDialog, RefusedFolder, AddLimit, About, Browser, DeleteQuestion, ErrorBox };
@@ -55,10 +47,10 @@ ModalDriver::Action Answer(Opening opening, const QString& notAServer) {
         // browser this opens only once its own call has returned.
         QTimer::singleShot(0, dialog, [dialog, opening, notAServer] {
             if (opening == Opening::RefusedFolder) {
-                dialog->txtPath->setText(notAServer);
-                dialog->cmdOk->click();
+                Child<QLineEdit>(*dialog, "txtPath")->setText(notAServer);
+                Child<QPushButton>(*dialog, "cmdOk")->click();
             } else if (opening == Opening::Browser) {
-                dialog->cmdBrose->click();
+                Child<QPushButton>(*dialog, "cmdBrose")->click();
             }
             dialog->close();
         });
@@ -107,7 +99,7 @@ private slots:
         QFETCH(Opening, opening);
         QFETCH(QStringList, captions);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QCOMPARE(form->windowHandle()->title(), kMainCaption);
         QTemporaryDir notAServer;
@@ -137,7 +129,7 @@ private slots:
         QFETCH(Opening, opening);
         QFETCH(QString, text);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         Child<QLineEdit>(*form, "txtModem")->setText(QStringLiteral("<i>Курсив</i> &amp; <b>жирный</b>"));
         QTemporaryDir notAServer;
@@ -163,7 +155,7 @@ private slots:
     // second window asks about a folder the first one holds.
     void theHeldFolderQuestionShowsTheFolderAsWritten() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
 #ifdef _WIN32
         QSKIP("Windows file names cannot hold < and >");
 #endif
@@ -228,7 +220,7 @@ private slots:
             QSKIP("no Russian translation of Qt on this system");
         }
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QTemporaryDir notAServer;
         ModalDriver::Action answer = Answer(opening, notAServer.path());
@@ -236,7 +228,8 @@ private slots:
         QStringList seenButtons;
         QString okOfFolderDialog;
         ModalDriver driver([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) okOfFolderDialog = dialog->cmdOk->text();
+            if (auto* dialog = qobject_cast<TfrmPath*>(modal))
+                okOfFolderDialog = Child<QPushButton>(*dialog, "cmdOk")->text();
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 seenCaption = box->windowTitle();
                 for (QAbstractButton* button : box->buttons()) seenButtons << button->text();

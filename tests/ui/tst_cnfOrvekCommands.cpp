@@ -21,36 +21,10 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
-
-void WriteOneModem(ServerFolder& folder) {
-    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-}
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
-}
-
-void TypeAtEnd(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->end(false);
-    Type(edit, text);
-}
-
-bool FilesAre(const ServerFolder& folder, const QString& fixture) {
+bool FilesAre(const ScratchFolder& folder, const QString& fixture) {
     return folder.Read("Modems.ini") == FixtureBytes(fixture, "Modems.ini") &&
            folder.Read("OrvekS.ini") == FixtureBytes(fixture, "OrvekS.ini");
 }
-
-// The controls the timer switches, and those it never touches.
-const char* const kSwitched[] = {"txtModem", "cmbPort",  "spnTime",     "RadioGroup1",  "GroupBox1",
-                                 "GroupBox2", "LabeledEdit4", "ComboBox4", "SpinEdit1",    "Label3",
-                                 "btnDel",   "btnPreterition", "btnSave"};
-const char* const kAlwaysOn[] = {"ListView1", "btnAdd", "btnExit"};
 
 }  // namespace
 
@@ -61,7 +35,7 @@ private slots:
 
     void addCreatesDefaultEntriesUpToThePortLimit() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -73,7 +47,7 @@ private slots:
         QCOMPARE(form.Modems().Count(), 2);
         QCOMPARE(form.Modems().At(1), NewModemEntry(2, {1, 2, 3}));
         QCOMPARE(form.Modems().SelectedIndex(), 1);
-        QCOMPARE(ListSelectedRow(form), 1);
+        QCOMPARE(RowSelectedInList(form), 1);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Modem 2"));
         // Shown like any entry: its port 2 is busy, and no item reads exactly Com2.
         QCOMPARE(Child<QComboBox>(form, "cmbPort")->currentIndex(), -1);
@@ -106,7 +80,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, removed);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         const std::vector<ModemEntry> before = Entries(*form);
@@ -136,7 +110,7 @@ private slots:
 
     void deletingTheLastEntryLeavesOnlyListAddAndExitEnabled() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -146,8 +120,10 @@ private slots:
         QCOMPARE(ListNames(form), QStringList());
 
         form.Timer1Timer();
-        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
-        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(!Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
+        for (const QString& name : kAlwaysOn)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
         QVERIFY(Child<QAction>(form, "actSave")->isEnabled());
         // Enter with the save button disabled saves nothing.
         const QByteArray modems = folder.Read("Modems.ini");
@@ -159,9 +135,8 @@ private slots:
 
     void timerEnablesTheFormOnlyWithEntries() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
-        folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
-        folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+        ScratchFolder folder;
+        WriteUnboundModem(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
         auto* timer = Child<QTimer>(form, "Timer1");
@@ -170,19 +145,22 @@ private slots:
 
         form.Timer1Timer();
         QVERIFY(form.Modems().Empty());
-        for (const char* name : kSwitched) QVERIFY2(!Child<QWidget>(form, name)->isEnabled(), name);
-        for (const char* name : kAlwaysOn) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(!Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
+        for (const QString& name : kAlwaysOn)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
 
         Child<QPushButton>(form, "btnAdd")->click();
         form.Timer1Timer();
-        for (const char* name : kSwitched) QVERIFY2(Child<QWidget>(form, name)->isEnabled(), name);
+        for (const QString& name : kNeedAnEntry)
+            QVERIFY2(Child<QWidget>(form, qPrintable(name))->isEnabled(), qPrintable(name));
     }
 
     // По умолчанию names the entry after the count, not its position, and stores
     // everything the form then shows, the drop-downs included.
     void defaultsUseTheCountAsOrdinal() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 0);
         std::vector<ModemEntry> expected = Entries(*form);
@@ -197,7 +175,7 @@ private slots:
 
     void defaultsWithoutAPortItemKeepThePort() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         Child<QPushButton>(*form, "btnPreterition")->click();
@@ -222,7 +200,7 @@ private slots:
     void enterSavesFromAnyControlButAButton() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
@@ -234,13 +212,13 @@ private slots:
 
         QVERIFY(FilesAre(folder, "three-saved"));
         QCOMPARE(form->Modems().SelectedIndex(), 0);
-        QCOMPARE(ListSelectedRow(*form), 0);
+        QCOMPARE(RowSelectedInList(*form), 0);
         QCOMPARE(Child<QLineEdit>(*form, "txtModem")->text(), QStringLiteral("Модем бухгалтерии"));
     }
 
     void theSaveButtonSavesToo() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
@@ -255,7 +233,7 @@ private slots:
 
     void enterOnAButtonPressesThatButton() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* add = Child<QPushButton>(*form, "btnAdd");
         add->setFocus();
@@ -275,7 +253,7 @@ private slots:
     void ctrlXExitsWithoutCutting() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
         if (auto* spin = qobject_cast<SpinEdit*>(target)) target = spin->Edit();
@@ -306,7 +284,7 @@ private slots:
     void aRefusedSaveIsShownAndKeepsTheEdits() {
         QFETCH(bool, readOnly);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("7"));
@@ -358,7 +336,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, expected);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QWidget* widget = Child<QWidget>(*form, target.section('/', 0, 0).toLatin1().constData());
         if (target.endsWith(QLatin1String("/up"))) widget = qobject_cast<SpinEdit*>(widget)->UpButton();
@@ -373,7 +351,7 @@ private slots:
 
     void menuItemsShowTheirHintsOrTheFolder() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* bar = Child<QMenuBar>(*form, "MainMenu1");
         auto* menu = Child<QMenu>(*form, "mnuFile");
@@ -398,15 +376,15 @@ private slots:
         QTemporaryDir server;
         QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/Modems.ini", server.filePath("Modems.ini")));
         QVERIFY(QFile::copy(ORVEK_UI_FIXTURES "/three/OrvekS.ini", server.filePath("OrvekS.ini")));
-        ServerFolder empty;  // the start folder, without the files
+        ScratchFolder empty;  // the start folder, without the files
         ModalDriver driver([&](QWidget* modal) {
             auto* dialog = qobject_cast<TfrmPath*>(modal);
             if (!dialog || !accept) {
                 modal->close();
                 return;
             }
-            dialog->txtPath->setText(QDir::toNativeSeparators(server.path()));
-            dialog->cmdOk->click();
+            Child<QLineEdit>(*dialog, "txtPath")->setText(QDir::toNativeSeparators(server.path()));
+            Child<QPushButton>(*dialog, "cmdOk")->click();
         });
         TForm1 form;
         QVERIFY(form.Modems().Empty());
@@ -429,7 +407,7 @@ private slots:
 
     void theAboutBoxIsMadeAnewForEveryShowing() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QStringList shownClasses;
         ModalDriver driver([&](QWidget* modal) {

@@ -14,7 +14,6 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 // What the status line keeps around its message: the frame and a few pixels each side.
 constexpr int kStatusMargins = 12;
 
@@ -44,13 +43,6 @@ void Act(QWidget* target, const QString& action) {
         edit->end(false);
     }
     Type(target, argument);
-}
-
-std::unique_ptr<TForm1> OpenThree(ServerFolder& folder) {
-    folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
-    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
-    return form;
 }
 
 }  // namespace
@@ -100,7 +92,7 @@ private slots:
         QFETCH(int, field);
         QFETCH(QString, stored);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         std::vector<ModemEntry> expected = Entries(*form);
@@ -115,7 +107,7 @@ private slots:
 
     void theProgramsOwnChoiceInADropDownIsNotStored() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         ClickRow(*form, 1);
         const std::vector<ModemEntry> before = Entries(*form);
@@ -127,7 +119,7 @@ private slots:
 
     void aBusyPortChosenIsStoredButShowsNoChoiceAgain() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* box = Child<QComboBox>(*form, "cmbPort");
         Act(box, QStringLiteral("key:Down"));  // Com1 -> Com2 (занят)
@@ -154,7 +146,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, selected);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* box = Child<QComboBox>(*form, "ComboBox4");
         Act(box, QStringLiteral("retype:") + typed);
@@ -165,7 +157,7 @@ private slots:
 
     void deletingTheCompletionIsNotCompletedAgain() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         auto* box = Child<QComboBox>(*form, "ComboBox4");
         Act(box, QStringLiteral("retype:d"));
@@ -190,7 +182,7 @@ private slots:
         QFETCH(QString, loaded);
         QFETCH(QString, left);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write("Modems.ini", "[Один]\nPort=1\nConnectTime=" + loaded + "\n");
         folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
         TForm1 form;
@@ -225,7 +217,7 @@ private slots:
         QFETCH(bool, paste);
         QFETCH(QString, reason);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         QWidget* target = KeyTarget(*form, control);
         auto* edit = qobject_cast<QLineEdit*>(target) ? qobject_cast<QLineEdit*>(target)
@@ -258,7 +250,7 @@ private slots:
 
     void cyrillicTextIsAccepted() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         auto form = OpenThree(folder);
         Act(KeyTarget(*form, "txtInicel"), QStringLiteral("type:Ж№€"));
         QCOMPARE(Field(*form, 0, fCmdInit), QStringLiteral("AT&F^MЖ№€"));

@@ -8,40 +8,15 @@ using namespace harness;
 
 namespace {
 
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
-
 enum class State { NoFolder, EmptyList, FirstEntry, ThirdEntry, OnlyEntryDeleted, AddedToEmptyList, Reset };
 
-// Everything of the editing form, the labels and the group captions included,
-// and the three commands that need an entry.
-const QStringList kNeedAnEntry = {
-    "txtModemLabel", "txtModem", "Label3", "cmbPort", "Label1", "cmbSpede", "txtInicelLabel", "txtInicel",
-    "LabeledEdit3Label", "LabeledEdit3", "txtCmdHangUpLabel", "txtCmdHangUp", "LabeledEdit9Label", "LabeledEdit9",
-    "LabeledEdit10Label", "LabeledEdit10", "Label8", "spnTime", "chbFix", "LabeledEdit8Label", "LabeledEdit8",
-    "CheckBox2", "RadioGroup1", "RadioGroup1Hardware", "RadioGroup1Software", "GroupBox1", "LabeledEdit4Label",
-    "LabeledEdit4", "LabeledEdit5Label", "LabeledEdit5", "GroupBox2", "Label5", "ComboBox4", "Label4", "ComboBox3",
-    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave"};
-
-// Named here so that a control that is never switched off is seen to stay on.
-const QStringList kAlwaysOn = {"Label2", "ListView1", "btnAdd", "btnExit", "Panel1", "Bevel1", "Bevel2"};
-
-void WriteUnbound(ServerFolder& folder) {
-    folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
-}
-
-void WriteOne(ServerFolder& folder) {
-    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
-    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-}
-
 // Brings a shown window into the state; false when it could not be shown.
-bool Arrange(State state, ServerFolder& folder, std::unique_ptr<TForm1>& form) {
+bool Arrange(State state, ScratchFolder& folder, std::unique_ptr<TForm1>& form) {
     switch (state) {
         case State::NoFolder: form = std::make_unique<TForm1>(); return true;
         case State::EmptyList:
-        case State::AddedToEmptyList: WriteUnbound(folder); break;
-        case State::OnlyEntryDeleted: WriteOne(folder); break;
+        case State::AddedToEmptyList: WriteUnboundModem(folder); break;
+        case State::OnlyEntryDeleted: WriteOneModem(folder); break;
         case State::FirstEntry:
         case State::ThirdEntry:
         case State::Reset: folder.CopyFixture(QStringLiteral("three")); break;
@@ -99,7 +74,7 @@ private slots:
         QFETCH(State, state);
         QFETCH(bool, entries);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         std::unique_ptr<TForm1> form;
         QVERIFY(Arrange(state, folder, form));
         QCOMPARE(form->Modems().Empty(), !entries);

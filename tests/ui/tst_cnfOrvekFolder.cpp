@@ -71,7 +71,7 @@ private slots:
     // stays empty, and a modem added by hand is not saved over the real ones.
     void anUnreadableStartFolderShowsWhyAndRefusesToSave() {
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
         const QByteArray modemsBefore = folder.Read(kModemFileName);
@@ -100,7 +100,7 @@ private slots:
     // Shown, the window asks for another folder; one that loads is then worked on.
     void theFolderDialogIsOfferedAgainUntilAFolderLoads() {
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
         QTemporaryDir good;
@@ -109,8 +109,8 @@ private slots:
         WriteRaw(good.filePath(kChannelFileName), ServerText(kChannels));
         ModalDriver driver([&good](QWidget* modal) {
             if (auto* dialog = qobject_cast<TfrmPath*>(modal)) {
-                dialog->txtPath->setText(good.path());
-                dialog->cmdOk->click();
+                Child<QLineEdit>(*dialog, "txtPath")->setText(good.path());
+                Child<QPushButton>(*dialog, "cmdOk")->click();
                 return;
             }
             ModalDriver::Accept(modal);
@@ -164,7 +164,7 @@ private slots:
 #else
         if (::geteuid() != 0) QSKIP("needs root to make a link owned by another user");
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         folder.Write(kModemFileName, kModems);
@@ -202,7 +202,7 @@ private slots:
     void aSecondWindowIsToldWhoHoldsTheFolder() {
         QFETCH(bool, openAnyway);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
         auto first = std::make_unique<TForm1>();

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <unistd.h>
 #endif
 
+#include "NamedChild.h"
 #include "config/Cp1251.h"
 #include "config/ModemEntry.h"
 #include "port/Port.h"
@@ -131,15 +133,15 @@ inline QByteArray ReadBytes(const QString& file) {
 
 // A scratch server folder that is the current directory while it lives, so the
 // window takes it at start-up without asking.
-class ServerFolder {
+class ScratchFolder {
 public:
-    ServerFolder() : previous_(QDir::currentPath()) {
+    ScratchFolder() : previous_(QDir::currentPath()) {
         if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
         QDir::setCurrent(dir_.path());
     }
-    ~ServerFolder() { QDir::setCurrent(previous_); }
-    ServerFolder(const ServerFolder&) = delete;
-    ServerFolder& operator=(const ServerFolder&) = delete;
+    ~ScratchFolder() { QDir::setCurrent(previous_); }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     QString path() const { return dir_.path(); }
     QString File(const QString& name) const { return dir_.filePath(name); }
@@ -163,6 +165,18 @@ private:
     QString previous_;
     QTemporaryDir dir_;
 };
+
+// One modem, bound by the channel of its port.
+inline void WriteOneModem(ScratchFolder& folder) {
+    folder.Write("Modems.ini", "[Один]\nPort=1\nCmdInit=ATZ^M\n");
+    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
+}
+
+// A modem that no channel names, so the list stays empty.
+inline void WriteUnboundModem(ScratchFolder& folder) {
+    folder.Write("Modems.ini", "[Никем не назван]\nPort=1\n");
+    folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Другой\n");
+}
 
 inline QByteArray FixtureBytes(const QString& fixture, const QString& name) {
     return ReadBytes(QStringLiteral(ORVEK_UI_FIXTURES "/") + fixture + QLatin1Char('/') + name);
@@ -231,12 +245,30 @@ inline bool ShowActive(QWidget* window) {
     return QTest::qWaitForWindowActive(window);
 }
 
-template <class T>
-T* Child(const QObject& root, const char* name) {
-    T* found = root.findChild<T*>(QString::fromLatin1(name));
-    if (!found) throw std::runtime_error(std::string("no child ") + name);
-    return found;
+// Ports as the tests' machine has them: Com1 free, Com2 busy, Com3 free.
+inline const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
+
+// The window shown on a copy of the fixture folder "three".
+inline std::unique_ptr<TForm1> OpenThree(ScratchFolder& folder) {
+    folder.CopyFixture(QStringLiteral("three"));
+    auto form = std::make_unique<TForm1>();
+    if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
+    return form;
 }
+
+// Everything of the editing form, the labels and the group captions included, and
+// the three commands that need an entry: what the enabling timer switches off
+// while no entry is selected.
+inline const QStringList kNeedAnEntry = {
+    "txtModemLabel", "txtModem", "Label3", "cmbPort", "Label1", "cmbSpede", "txtInicelLabel", "txtInicel",
+    "LabeledEdit3Label", "LabeledEdit3", "txtCmdHangUpLabel", "txtCmdHangUp", "LabeledEdit9Label", "LabeledEdit9",
+    "LabeledEdit10Label", "LabeledEdit10", "Label8", "spnTime", "chbFix", "LabeledEdit8Label", "LabeledEdit8",
+    "CheckBox2", "RadioGroup1", "RadioGroup1Hardware", "RadioGroup1Software", "GroupBox1", "LabeledEdit4Label",
+    "LabeledEdit4", "LabeledEdit5Label", "LabeledEdit5", "GroupBox2", "Label5", "ComboBox4", "Label4", "ComboBox3",
+    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave"};
+
+// Named so that a control that is never switched off is seen to stay on.
+inline const QStringList kAlwaysOn = {"Label2", "ListView1", "btnAdd", "btnExit", "Panel1", "Bevel1", "Bevel2"};
 
 inline QString Field(const TForm1& form, int pos, int field) {
     return QString::fromStdString(form.Modems().Field(pos, field));
@@ -255,7 +287,7 @@ inline void ClickRow(const TForm1& form, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
-inline int ListSelectedRow(const TForm1& form) {
+inline int RowSelectedInList(const TForm1& form) {
     auto* list = Child<QTreeWidget>(form, "ListView1");
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     return selected.size() == 1 ? list->indexOfTopLevelItem(selected.front()) : -1;
@@ -277,6 +309,19 @@ inline void Type(QWidget* widget, const QString& text) {
         QTest::sendKeyEvent(QTest::Press, widget, key, character, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::Release, widget, key, character, Qt::NoModifier);
     }
+}
+
+inline void TypeAtEnd(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->end(false);
+    Type(edit, text);
+}
+
+inline void ReplaceText(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    Type(edit, text);
 }
 
 inline QString StatusText(const TForm1& form) { return form.statusBar()->currentMessage(); }

@@ -42,7 +42,7 @@ private slots:
 
     void everyCaptionIsShownWhole() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         QStringList clipped;
         for (QLabel* label : form.findChildren<QLabel*>()) {
@@ -66,7 +66,7 @@ private slots:
 
     void noControlTouchesAFrameLine() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         QStringList touching;
         for (QGroupBox* group : form.findChildren<QGroupBox*>()) {
@@ -80,7 +80,7 @@ private slots:
 
     void everyControlStaysClearOfTheWindowEdge() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         QWidget* client = form.centralWidget();
         const QRect inside = client->rect().adjusted(kEdgeMargin, 0, -kEdgeMargin, 0);
@@ -95,7 +95,7 @@ private slots:
     // Enter saves from anywhere, so the save button looks like the default one.
     void onlyTheSaveButtonLooksLikeTheDefault() {
         FakePorts ports({Port::Free});
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         QStringList defaults;
         for (QPushButton* button : form.findChildren<QPushButton*>()) {
@@ -115,7 +115,7 @@ private slots:
     void thePortBoxShowsItsWholeChoice() {
         QFETCH(std::vector<Port>, machine);
         FakePorts ports(machine);
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         auto* port = Child<QComboBox>(form, "cmbPort");
         auto* speed = Child<QComboBox>(form, "cmbSpede");

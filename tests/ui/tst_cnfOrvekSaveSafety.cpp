@@ -20,7 +20,7 @@ const std::vector<Port> kFivePorts(5, Port::Free);
 
 // The sample server folder: Модем кассы on Com1, Модем склада on Com2, Линия
 // филиала on Com3, Резервный модем named by no channel.
-void CopySample(ServerFolder& folder) {
+void CopySample(ScratchFolder& folder) {
     for (const char* name : {"Modems.ini", "OrvekS.ini"}) {
         const QString file = QString::fromLatin1(name);
         if (!QFile::copy(QStringLiteral(ORVEK_EXAMPLES "/server/") + file, folder.File(file))) {
@@ -32,21 +32,8 @@ void CopySample(ServerFolder& folder) {
 
 QByteArray SampleBytes(const char* name) { return ReadBytes(QStringLiteral(ORVEK_EXAMPLES "/server/") + name); }
 
-bool SampleUnchanged(const ServerFolder& folder) {
+bool SampleUnchanged(const ScratchFolder& folder) {
     return folder.Read("Modems.ini") == SampleBytes("Modems.ini") && folder.Read("OrvekS.ini") == SampleBytes("OrvekS.ini");
-}
-
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
-}
-
-void TypeAtEnd(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->end(false);
-    Type(edit, text);
 }
 
 void PressEnter(QWidget* widget) {
@@ -62,7 +49,7 @@ void ChoosePort(TForm1& form, int item) {
     while (box->currentIndex() > item) QTest::keyClick(box, Qt::Key_Up);
 }
 
-QString ModemsText(const ServerFolder& folder) { return QString::fromStdString(cp1251::Decode(folder.Read("Modems.ini").toStdString())); }
+QString ModemsText(const ScratchFolder& folder) { return QString::fromStdString(cp1251::Decode(folder.Read("Modems.ini").toStdString())); }
 
 }  // namespace
 
@@ -88,7 +75,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         CopySample(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -123,7 +110,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, name);
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         // Modem 3 is a section that no channel names: not shown, and not to be overwritten.
         const QString modem3 = QStringLiteral("[Modem 3]\nPort=5\nCmdInit=ATZ3^M\n");
         folder.Write("Modems.ini", QStringLiteral("[Modem 1]\nPort=1\nCmdInit=ATZ1^M\n[Modem 2]\nPort=2\nCmdInit=ATZ2^M\n") +
@@ -181,7 +168,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(bool, saved);
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         CopySample(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -238,7 +225,7 @@ private slots:
         QFETCH(QList<int>, ports);
         QFETCH(QString, text);
         FakePorts fakePorts(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         CopySample(folder);
         ModalDriver driver([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         TForm1 form;
@@ -261,7 +248,7 @@ private slots:
     // the user set when the program starts again, not its old channel's settings.
     void aMovedModemShowsItsNewChannelAfterARestart() {
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         CopySample(folder);
         ModalDriver driver(ModalDriver::Accept);
         {
@@ -291,7 +278,7 @@ private slots:
     // 32,767: a save without edits changes no byte, and an edit keeps every one.
     void longTextsAreNeverCut() {
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         const QString name = QStringLiteral("Модем ") + QString(40000 - 6, QLatin1Char('n'));
         const QString init = QString(40000, QLatin1Char('i'));
         const QString rings = QString(40000, QLatin1Char('7'));
@@ -351,7 +338,7 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, line);
         FakePorts ports(kFivePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         // The init string as the server may hold it: in quotes that keep its blank.
         folder.Write("Modems.ini", QStringLiteral("[Модем 1]\nPort=1\nCmdDialPrefix=ATDP\nCmdInit = \"AT \"\n"));
         folder.Write("OrvekS.ini", QStringLiteral("[Channels\\Com1]\nModem=Модем 1\n"));

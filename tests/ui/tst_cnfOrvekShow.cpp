@@ -19,12 +19,9 @@ using namespace harness;
 
 namespace {
 
-// Ports as the tests' machine has them: Com1 free, Com2 busy, Com3 free.
-const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
-
 // A first entry with every default, then the entry under test, which carries one
 // key of the row; the channel sections bind both whatever their ports are.
-void WriteProbeFolder(ServerFolder& folder, const QString& key, const QString& value) {
+void WriteProbeFolder(ScratchFolder& folder, const QString& key, const QString& value) {
     // The probe's channel section names its line settings, so that a form still
     // showing the first entry's would be seen; the row's key replaces its own.
     QStringList channel = {"Mode=Client", "RingCount=7", "CheckLineTime=9", "Line=Dialup"};
@@ -72,21 +69,21 @@ private slots:
 
     void loadShowsBoundEntriesFirstSelected() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
 
         QCOMPARE(ListNames(form), (QStringList{"Модем бухгалтерии", "Модем склада", "Выделенная линия"}));
         QCOMPARE(form.Modems().SelectedIndex(), 0);
-        QCOMPARE(ListSelectedRow(form), 0);
+        QCOMPARE(RowSelectedInList(form), 0);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Модем бухгалтерии"));
         QCOMPARE(form.windowTitle(), QStringLiteral("Настройка Orvek Win"));
     }
 
     void startFolderIsTakenAbsoluteWithoutAsking() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -114,7 +111,7 @@ private slots:
         QFETCH(QStringList, labels);
         QFETCH(int, limit);
         FakePorts ports(machine);
-        ServerFolder folder;
+        ScratchFolder folder;
         TForm1 form;
         auto* box = Child<QComboBox>(form, "cmbPort");
         QStringList shown;
@@ -140,7 +137,7 @@ private slots:
         comm.close();
         QVERIFY(QFile::link(QString::fromStdString(ComDevicePath(2).string()), holder + QStringLiteral("/fd/7")));
         SetProcRootForTesting(proc.path().toStdString());
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -171,7 +168,7 @@ private slots:
 
     void showsEveryFieldOfTheSelectedEntry() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -201,7 +198,7 @@ private slots:
     void longTextsAreShownFromTheirStart() {
         QFETCH(QString, how);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         const QString tail = QString(60, QLatin1Char('9'));
         QString modems;
         int port = 0;
@@ -284,7 +281,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, field);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteProbeFolder(folder, key, value);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -305,7 +302,7 @@ private slots:
     void flowControlThatIsNoIntegerIsReportedAndTheRestShown() {
         QFETCH(QString, value);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteProbeFolder(folder, QStringLiteral("HwFlowCtrl"), value);
         ModalDriver driver(ModalDriver::Accept);
         TForm1 form;
@@ -328,7 +325,7 @@ private slots:
 
     void movingTheSelectionWritesIntoNoEntry() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -349,7 +346,7 @@ private slots:
 
     void keysMoveTheSelectionToo() {
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -371,7 +368,7 @@ private slots:
     void selectionCannotBeTakenAwayFromAllEntries() {
         QFETCH(bool, control);
         FakePorts ports(kThreePorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -382,7 +379,7 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, control ? Qt::ControlModifier : Qt::NoModifier, where);
 
         QCOMPARE(form.Modems().SelectedIndex(), 1);
-        QCOMPARE(ListSelectedRow(form), 1);
+        QCOMPARE(RowSelectedInList(form), 1);
         form.Timer1Timer();
         QVERIFY(Child<QLineEdit>(form, "txtModem")->isEnabled());
         auto* edit = Child<QLineEdit>(form, "txtInicel");

@@ -33,21 +33,8 @@ QByteArray ModemsAfter() {
 }
 QByteArray ChannelsAfter() { return QByteArray::fromStdString(small_server::Channels(small_server::kRingCount + 1)); }
 
-void WriteSmallServer(const ServerFolder& folder) {
+void WriteSmallServer(const ScratchFolder& folder) {
     small_server::WriteTo(std::filesystem::path(folder.path().toStdU16String()));
-}
-
-void TypeAtEnd(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->end(false);
-    Type(edit, text);
-}
-
-void ReplaceText(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    Type(edit, text);
 }
 
 void EraseLast(QLineEdit* edit) {
@@ -96,13 +83,13 @@ private:
 #endif
 };
 
-void RemoveFolder(const ServerFolder& folder) { QVERIFY(QDir(folder.path()).removeRecursively()); }
+void RemoveFolder(const ScratchFolder& folder) { QVERIFY(QDir(folder.path()).removeRecursively()); }
 
 // What stands in the way of the save, and how it goes away again.
 enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
                    BlankAtTheEndOfTheName, NameInOtherCase, EmptyName };
 
-void Arrange(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
+void Arrange(Cause cause, TForm1& form, ScratchFolder& folder, FullDisk& disk) {
     switch (cause) {
         case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), true); break;
         case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), true); break;
@@ -114,7 +101,7 @@ void Arrange(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
     }
 }
 
-void Remove(Cause cause, TForm1& form, ServerFolder& folder, FullDisk& disk) {
+void Remove(Cause cause, TForm1& form, ScratchFolder& folder, FullDisk& disk) {
     switch (cause) {
         case Cause::ReadOnlyModemFile: SetReadOnly(folder.File(kModemFileName), false); break;
         case Cause::ReadOnlyChannelFile: SetReadOnly(folder.File(kChannelFileName), false); break;
@@ -170,7 +157,7 @@ private slots:
             QSKIP("Windows removes no folder while the program holds its lock file open in it");
 #endif
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteSmallServer(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
@@ -234,7 +221,7 @@ private slots:
         QFETCH(bool, paste);
         QFETCH(QString, reason);
         FakePorts ports(kTwoPorts);
-        ServerFolder folder;
+        ScratchFolder folder;
         WriteSmallServer(folder);
         TForm1 form;
         QVERIFY(ShowActive(&form));
