@@ -72,8 +72,12 @@ run: build
 	rm -rf $(RUNDIR) && mkdir -p $(RUNDIR) && cp -a examples/server/. $(RUNDIR)/
 	cd $(RUNDIR) && "$(abspath $(BUILD))/OrvekConfig"
 
+# The start-up figure wants a display: a virtual one when there is none (else Qt's
+# offscreen one). ORVEK_BENCH_100MB=1 adds the 100 MB point to the timed goals.
 bench: build
-	$(BUILD)/bench/orvek_bench
+	@if [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(BUILD)/bench/orvek_bench; \
+	else $(BUILD)/bench/orvek_bench; fi
 
 # The whole suite, core and window, built with AddressSanitizer (leaks included)
 # and UndefinedBehaviorSanitizer; any report fails its test.

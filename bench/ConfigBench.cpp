@@ -1,9 +1,13 @@
 // Measures loading and saving on a large server folder against the plain cost
 // of reading and replacing the same files, how loading grows with the channel
-// file, and what a save costs on a very large channel file. Prints the figures;
-// the last line sums them up.
+// file, and what a save costs on a very large channel file; then the INI layer's
+// goals against their floors (time at 50 KB to 10 MB, and 100 MB with
+// ORVEK_BENCH_100MB=1; peak memory at 100 MB) and the program's start-up. Prints
+// the figures; the last two lines sum them up.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +18,9 @@
 #include <vector>
 
 #include "bench/BigFolder.h"
+#include "bench/IniGoals.h"
 #include "bench/PlainFiles.h"
+#include "bench/StartupGoal.h"
 #include "bench/Timing.h"
 #include "config/ModemConfig.h"
 
@@ -70,7 +76,8 @@ std::vector<LoadTimes> MeasureLoads(const std::vector<std::unique_ptr<BigFolder>
             const fs::path modems = ModemFilePath(folders[i]->Path()), channels = ChannelFilePath(folders[i]->Path());
             floors[i].push_back(
                 ElapsedMs([&] { g_sink = g_sink + ReadAndSplitLines(modems) + ReadAndSplitLines(channels); }));
-            loads[i].push_back(ElapsedMs([&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folders[i]->Path()).Count()); }));
+            loads[i].push_back(
+                ElapsedMs([&] { g_sink = g_sink + static_cast<std::size_t>(Loaded(folders[i]->Path()).Count()); }));
             getlines[i].push_back(
                 ElapsedMs([&] { g_sink = g_sink + ReadLinesAsStrings(modems) + ReadLinesAsStrings(channels); }));
         }
@@ -123,7 +130,45 @@ SaveTimes MeasureSave(const fs::path& folder, int repetitions) {
     return {Median(saves), Median(rewrites)};
 }
 
-int Run() {
+constexpr std::size_t kMB = 1024 * 1024;
+struct GoalSize {
+    const char* label;
+    std::size_t bytes;
+    int rounds;
+};
+constexpr GoalSize kGoalSizes[] = {{"50 KB", 50 * 1024, 15}, {"500 KB", 500 * 1024, 9}, {"10 MB", 10 * kMB, 5}};
+constexpr GoalSize kHugeGoalSize = {"100 MB", 100 * kMB, 3};
+constexpr int kStartupRounds = 11;
+
+// Each goal's figure, the worst over the sizes, in one line.
+void ReportGoals(const std::string& self) {
+    std::vector<GoalSize> sizes(std::begin(kGoalSizes), std::end(kGoalSizes));
+    if (std::getenv("ORVEK_BENCH_100MB") != nullptr) sizes.push_back(kHugeGoalSize);
+    double load = 0, perEntry = 0, oneFlush = 0;
+    std::printf("%-8s %12s %22s %22s\n", "file", "load/floor", "per-entry save/32 rw", "one flush/1 rewrite");
+    for (const GoalSize& size : sizes) {
+        const IniRatios r = MeasureIniRatios(size.bytes, size.rounds);
+        std::printf("%-8s %12.2f %22.2f %22.2f\n", size.label, r.load, r.perEntrySave, r.oneFlush);
+        load = std::max(load, r.load);
+        perEntry = std::max(perEntry, r.perEntrySave);
+        oneFlush = std::max(oneFlush, r.oneFlush);
+    }
+    const MemoryRatios memory = MeasureMemoryRatios(self, kHugeGoalSize.bytes);
+    std::printf("peak memory over a bare process, %.0f MB file: load %.2fx, save %.2fx the file\n", memory.fileMB,
+                memory.load, memory.save);
+    const fs::path benchFolder = fs::path(self).parent_path();
+    const StartupRatio startup = MeasureStartup(benchFolder.string(), kStartupRounds);
+    if (startup.median > 0) {
+        std::printf("start-up to first paint %.1f ms, bare window %.1f ms: %.2fx (minimums %.2fx)\n", startup.programMs,
+                    startup.floorMs, startup.median, startup.minimum);
+    }
+    std::printf(
+        "goals: load=%.2f (<=2.5) perEntrySave=%.2f (<=1.5) oneFlush=%.2f (<=2) rssLoad=%.2f (<=2) "
+        "rssSave=%.2f (<=3) startup=%.2f (<=1.2)\n",
+        load, perEntry, oneFlush, memory.load, memory.save, startup.median);
+}
+
+int Run(const std::string& self) {
     std::vector<std::unique_ptr<BigFolder>> folders;
     for (const int others : kOtherSections) {
         folders.push_back(std::make_unique<BigFolder>(kBoundModems, kUnboundModems, others));
@@ -160,22 +205,24 @@ int Run() {
     const BigFolder huge(kBoundModems, kUnboundModems, kHugeOtherSections);
     const auto [hugeSaveMs, hugeRewritesMs] = MeasureSave(huge.Path(), kHugeSaveRepetitions);
     std::printf("OrvekS.ini %.1f MB: %d plain atomic rewrites %.0f ms, save of %d entries %.0f ms\n",
-                KB(ChannelFilePath(huge.Path())) / 1024.0, 2 * kBoundModems, hugeRewritesMs, kBoundModems,
-                hugeSaveMs);
+                KB(ChannelFilePath(huge.Path())) / 1024.0, 2 * kBoundModems, hugeRewritesMs, kBoundModems, hugeSaveMs);
 
 #ifdef ORVEK_HAVE_PROBE_BENCH
     std::printf("probe32=%.3fms\n", MedianProbe32Ms());
 #endif
     std::printf("bench: load=%.1fx save=%.1fx growth=%.2f save10MB=%.1fx\n", load.loadMs / load.floorMs,
                 saveMs / rewritesMs, growth, hugeSaveMs / hugeRewritesMs);
+    std::fflush(stdout);
+    ReportGoals(self);
     return 0;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        return Run();
+        if (const int child = RunMemoryChild(argc, argv); child >= 0) return child;
+        return Run(fs::canonical("/proc/self/exe").string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <vector>
 
+#include <time.h>
+
 // Wall time of one run of f, in milliseconds.
 template <class F>
 double ElapsedMs(F&& f) {
@@ -23,4 +25,12 @@ double MedianMs(int repetitions, F&& f) {
     std::vector<double> times;
     for (int i = 0; i < repetitions; ++i) times.push_back(ElapsedMs(f));
     return Median(times);
+}
+
+// Seconds on the monotonic clock, which every process of the machine shares: a
+// child tells the parent when something happened in it.
+inline double MonotonicSeconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }

@@ -9,115 +9,52 @@ using namespace ini_syntax;
 
 namespace {
 
-// FNV-1a of the folded bytes, so that names that differ only in case hash alike.
-std::size_t FoldedHash(std::string_view name) {
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : name) hash = (hash ^ cp1251::FoldByte(static_cast<unsigned char>(c))) * 1099511628211ull;
-    return hash;
+// A line of a text: where it starts, its length, and what ends it (LF, CRLF, a lone
+// CR, or nothing at the end).
+struct Line {
+    std::size_t at;
+    std::size_t length;
+    std::size_t ending;
+    std::size_t Next() const { return at + length + ending; }
+};
+
+// A plain walk to the line's end: a section's lines are short.
+Line LineAt(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    std::size_t ending = 0;
+    if (end < text.size()) ending = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+    return {at, end - at, ending};
 }
 
-}  // namespace
-
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
-    // Room for the lines of a usual file at once, rather than copying a large vector
-    // as it grows; pages of the reserve that no line reaches are never touched.
-    lines_.reserve(bytes_.size() / 8 + 1);
-    SplitLines(0, bytes_.size(), lines_);
-    for (const Line& line : lines_) {
-        if (line.ending == 0) continue;
-        newEnding_ = bytes_.substr(line.offset + line.length, line.ending);
-        break;
-    }
-    std::size_t headers = 0;
-    for (const Line& line : lines_) headers += line.kind == Kind::Header ? 1 : 0;
-    sections_.reserve(sections_.size() + headers);
-    names_.reserve(names_.size() + headers);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header) AddSection(i);
-    }
-    Reindex();
+// Where the next `c` at or after `from` is, or the text's end.
+std::size_t NextOf(std::string_view text, char c, std::size_t from) {
+    const void* found = std::memchr(text.data() + from, c, text.size() - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
 }
 
-std::size_t IniDocument::BucketOf(std::string_view name) const { return FoldedHash(name) & (heads_.size() - 1); }
-
-void IniDocument::Index(std::size_t section) {
-    std::size_t& head = heads_[BucketOf(NameOf(section))];
-    earlier_.push_back(head);
-    head = section;
+// Where the line holding `at` starts when only blanks come before `at` on it.
+std::optional<std::size_t> StartWhenFirst(std::string_view text, std::size_t at) {
+    while (at > 0 && IsBlank(text[at - 1])) --at;
+    if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') return at;
+    return std::nullopt;
 }
 
-void IniDocument::Reindex() {
-    std::size_t buckets = 1;
-    while (buckets < 2 * sections_.size()) buckets *= 2;
-    heads_.assign(buckets, kNone);
-    earlier_.clear();
-    earlier_.reserve(buckets);
-    for (std::size_t s = 0; s < sections_.size(); ++s) Index(s);
+// How the text's first line with an ending ends; none when no line has one.
+std::optional<std::string_view> FirstEnding(std::string_view text) {
+    const std::size_t end = std::min(NextOf(text, '\r', 0), NextOf(text, '\n', 0));
+    if (end == text.size()) return std::nullopt;
+    return text.substr(end, LineAt(text, end).ending);
 }
 
-IniDocument::Kind IniDocument::KindOf(std::string_view line) {
-    std::size_t first = 0;
-    while (first < line.size() && IsBlank(line[first])) ++first;
-    if (first == line.size()) return Kind::Blank;
-    if (line[first] == '[' && line.find(']', first + 1) != std::string_view::npos) return Kind::Header;
-    return Kind::Entry;
+std::string_view TextOf(std::string_view text, const Line& line) { return text.substr(line.at, line.length); }
+
+bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
+
+bool IsHeader(std::string_view line) {
+    const std::string_view text = Trim(line);
+    return text.starts_with('[') && text.find(']') != std::string_view::npos;
 }
-
-namespace {
-
-// Where the next `c` at or after `from` is, or `end`.
-std::size_t NextOf(const std::string& bytes, char c, std::size_t from, std::size_t end) {
-    const void* found = std::memchr(bytes.data() + from, c, end - from);
-    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : end;
-}
-
-}  // namespace
-
-void IniDocument::SplitLines(std::size_t begin, std::size_t end, std::vector<Line>& lines) const {
-    // The next CR and the next LF, each searched for afresh only once passed: a
-    // search per line for both would go to the end of a file that has only one kind.
-    std::size_t cr = NextOf(bytes_, '\r', begin, end);
-    std::size_t lf = NextOf(bytes_, '\n', begin, end);
-    for (std::size_t pos = begin; pos < end;) {
-        if (cr < pos) cr = NextOf(bytes_, '\r', pos, end);
-        if (lf < pos) lf = NextOf(bytes_, '\n', pos, end);
-        const std::size_t stop = std::min(cr, lf);
-        const std::uint8_t ending = stop == end ? 0 : stop == cr && cr + 1 < end && bytes_[cr + 1] == '\n' ? 2 : 1;
-        lines.push_back({pos, stop - pos, ending, KindOf({bytes_.data() + pos, stop - pos})});
-        pos = stop + ending;
-    }
-}
-
-void IniDocument::AddSection(std::size_t header) {
-    const std::string_view name = HeaderName(Text(header));
-    sections_.push_back(header);
-    names_.push_back({static_cast<std::size_t>(name.data() - Text(header).data()), name.size()});
-}
-
-std::string_view IniDocument::SectionName(std::size_t n) const {
-    const Span& name = names_[n + 1];
-    return {bytes_.data() + lines_[sections_[n + 1]].offset + name.at, name.length};
-}
-
-std::size_t IniDocument::SectionEnd(std::size_t section) const {
-    return section + 1 < sections_.size() ? sections_[section + 1] : lines_.size();
-}
-
-std::size_t IniDocument::Offset(std::size_t line) const {
-    return line < lines_.size() ? lines_[line].offset : bytes_.size();
-}
-
-std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
-    std::optional<std::size_t> first;
-    for (std::size_t s = heads_[BucketOf(name)]; s != kNone; s = earlier_[s]) {
-        const std::string_view candidate = NameOf(s);
-        // Most look-ups spell the name as the file does.
-        if (candidate == name || SameName(candidate, name)) first = s;
-    }
-    return first;
-}
-
-namespace {
 
 // Whether the line's key, as SplitEntry reads it, is `key` (trimmed, without '='):
 // matched in place, since most lines of a section are passed over.
@@ -130,14 +67,118 @@ bool IsLineOf(std::string_view key, std::string_view line) {
     return at == line.size() || line[at] == '=';
 }
 
+// The first line of the key in the text (lines of one or more sections): a line
+// whose key it is, not a header. Such a line starts, after blanks, with the key's
+// first byte in either case ('=' for the empty key): only those bytes are looked
+// at, each kind found afresh only once passed.
+std::optional<Line> KeyLine(std::string_view text, std::string_view key) {
+    const char first = key.empty() ? '=' : key.front();
+    const char partner = static_cast<char>(cp1251::CasePartner(static_cast<unsigned char>(first)));
+    std::size_t nextFirst = NextOf(text, first, 0);
+    std::size_t nextPartner = partner == first ? text.size() : NextOf(text, partner, 0);
+    for (;;) {
+        const std::size_t at = std::min(nextFirst, nextPartner);
+        if (at == text.size()) return std::nullopt;
+        if (const std::optional<std::size_t> lineStart = StartWhenFirst(text, at)) {
+            const Line line = LineAt(text, *lineStart);
+            const std::string_view lineText = TextOf(text, line);
+            if (!IsHeader(lineText) && IsLineOf(key, lineText)) return line;
+        }
+        if (at == nextFirst) {
+            nextFirst = NextOf(text, first, at + 1);
+        } else {
+            nextPartner = NextOf(text, partner, at + 1);
+        }
+    }
+}
+
+// FNV-1a of the folded bytes, so that names that differ only in case hash alike.
+std::size_t FoldedHash(std::string_view name) {
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name) hash = (hash ^ cp1251::FoldByte(static_cast<unsigned char>(c))) * 1099511628211ull;
+    return hash;
+}
+
 }  // namespace
 
-std::optional<std::size_t> IniDocument::FindKey(std::size_t section, std::string_view key) const {
-    const std::size_t end = SectionEnd(section);
-    for (std::size_t i = sections_[section]; i < end; ++i) {
-        if (lines_[i].kind == Kind::Entry && IsLineOf(key, Text(i))) return i;
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+    const std::string_view all = bytes_;
+    if (const std::optional<std::string_view> ending = FirstEnding(all)) newEnding_ = *ending;
+    // Sized once for every '[' there is, no fewer than the headers, so that each
+    // section is indexed as it is read, while its name is at hand.
+    std::size_t brackets = 0;
+    for (std::size_t at = NextOf(all, '[', 0); at < all.size(); at = NextOf(all, '[', at + 1)) ++brackets;
+    sections_.reserve(brackets + 1);
+    Reindex(brackets + 1);
+    sections_.push_back({0, 0, 0});
+    Index(0);
+    // A header is a line whose first non-blank character is '[': found by the '['
+    // alone, the other lines are never walked.
+    for (std::size_t at = NextOf(all, '[', 0); at < all.size();) {
+        const std::optional<std::size_t> start = StartWhenFirst(all, at);
+        if (!start) {
+            at = NextOf(all, '[', at + 1);
+            continue;
+        }
+        const Line line = LineAt(all, *start);
+        const std::string_view text = TextOf(all, line);
+        if (text.find(']', at - *start + 1) != std::string_view::npos) AddSection(*start, text, HeaderName(text));
+        at = NextOf(all, '[', line.Next());
     }
-    return std::nullopt;
+}
+
+std::size_t IniDocument::BucketOf(std::string_view name) const { return FoldedHash(name) & (heads_.size() - 1); }
+
+void IniDocument::Index(std::size_t section) {
+    std::uint32_t& head = heads_[BucketOf(NameOf(section))];
+    earlier_.push_back(head);
+    head = static_cast<std::uint32_t>(section);
+}
+
+void IniDocument::Reindex(std::size_t sections) {
+    std::size_t buckets = 1;
+    while (buckets < sections) buckets *= 2;
+    heads_.assign(buckets, kNone);
+    earlier_.clear();
+    earlier_.reserve(sections);
+    for (std::size_t s = 0; s < sections_.size(); ++s) Index(s);
+}
+
+void IniDocument::AddSection(std::size_t begin, std::string_view header, std::string_view name) {
+    sections_.push_back(
+        {begin, static_cast<std::uint32_t>(name.data() - header.data()), static_cast<std::uint32_t>(name.size())});
+    Index(sections_.size() - 1);
+}
+
+std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
+    const std::size_t begin = sections_[first].begin;
+    return std::string_view(bytes_).substr(begin,
+                                           (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin);
+}
+
+std::string_view IniDocument::Text(std::size_t section) const {
+    if (!edits_.empty()) {
+        if (const auto edit = edits_.find(section); edit != edits_.end()) return edit->second;
+    }
+    return UneditedText(section);
+}
+
+std::string_view IniDocument::SectionName(std::size_t n) const {
+    const Section& section = sections_[n + 1];
+    // A header read from the file lies in its bytes however its section was edited.
+    const std::string_view header =
+        section.begin < bytes_.size() ? std::string_view(bytes_).substr(section.begin) : Text(n + 1);
+    return header.substr(section.nameAt, section.nameLength);
+}
+
+std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
+    std::optional<std::size_t> first;
+    // Most look-ups spell the name as the file does.
+    for (std::uint32_t s = heads_[BucketOf(name)]; s != kNone; s = earlier_[s]) {
+        const std::string_view candidate = NameOf(s);
+        if (candidate == name || SameName(candidate, name)) first = s;
+    }
+    return first;
 }
 
 std::optional<std::string_view> IniDocument::Find(std::string_view section, std::string_view key) const {
@@ -145,21 +186,38 @@ std::optional<std::string_view> IniDocument::Find(std::string_view section, std:
     if (key.find('=') != std::string_view::npos) return std::nullopt;
     const std::optional<std::size_t> s = FindSection(section);
     if (!s) return std::nullopt;
-    const std::optional<std::size_t> line = FindKey(*s, key);
+    const std::string_view text = Text(*s);
+    const std::optional<Line> line = KeyLine(text, key);
     if (!line) return std::nullopt;
-    return SplitEntry(Text(*line)).value;
+    return SplitEntry(TextOf(text, *line)).value;
 }
 
 std::vector<IniDocument::NamedValue> IniDocument::FindInEverySection(std::string_view key) const {
     std::vector<NamedValue> found;
     if (key.find('=') != std::string_view::npos) return found;
-    for (std::size_t s = 1; s < sections_.size(); ++s) {
-        const std::optional<std::size_t> line = FindKey(s, key);
-        if (!line) continue;
-        const std::optional<std::string_view> value = SplitEntry(Text(*line)).value;
-        // Asked only of the few sections that hold the key. A "[]" section finds
-        // section 0, which ReadSections does not list either.
-        if (value && FindSection(NameOf(s)) == s) found.push_back({NameOf(s), *value});
+    for (std::size_t s = 1; s < sections_.size();) {
+        // A run of sections without edits is looked through as one text.
+        std::size_t end = s + 1;
+        if (!edits_.contains(s)) {
+            const auto nextEdited = edits_.upper_bound(s);
+            end = nextEdited == edits_.end() ? sections_.size() : nextEdited->first;
+        }
+        const std::string_view text = end == s + 1 ? Text(s) : UneditedRun(s, end);
+        const std::optional<Line> line = KeyLine(text, key);
+        if (!line) {
+            s = end;
+            continue;
+        }
+        // The section of the run that holds the line.
+        const std::size_t at = sections_[s].begin + line->at;
+        const auto holder = std::upper_bound(
+            sections_.begin() + static_cast<std::ptrdiff_t>(s), sections_.begin() + static_cast<std::ptrdiff_t>(end),
+            at, [](std::size_t offset, const Section& next) { return offset < next.begin; });
+        const std::size_t t = end == s + 1 ? s : static_cast<std::size_t>(holder - sections_.begin()) - 1;
+        const std::optional<std::string_view> value = SplitEntry(TextOf(text, *line)).value;
+        // A "[]" section finds section 0, which ReadSections does not list either.
+        if (value && FindSection(NameOf(t)) == t) found.push_back({NameOf(t), *value});
+        s = t + 1;
     }
     return found;
 }
@@ -170,60 +228,88 @@ bool IniDocument::Set(std::string_view section, std::string_view key, std::strin
         AppendSection(section, key, value);
         return true;
     }
-    if (const std::optional<std::size_t> line = FindKey(*s, key)) {
-        const Entry entry = SplitEntry(Text(*line));
+    const std::string_view text = Text(*s);
+    std::string edited;
+    if (const std::optional<Line> line = KeyLine(text, key)) {
+        const Entry entry = SplitEntry(TextOf(text, *line));
         if (entry.value == value) return false;
-        std::string text(entry.key);
-        text.append(1, '=').append(value);
-        Splice(*s, lines_[*line].offset, lines_[*line].length, text);
-        return true;
+        edited.append(text.substr(0, line->at)).append(entry.key).append(1, '=').append(value);
+        edited.append(text.substr(line->at + line->length));
+    } else {
+        // After the section's last non-blank line: its header, when it has no key.
+        std::size_t at = 0;
+        std::string_view before;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const Line line = LineAt(text, pos);
+            pos = line.Next();
+            if (IsBlankLine(TextOf(text, line))) continue;
+            at = pos;
+            before = line.ending == 0 ? std::string_view(newEnding_) : std::string_view();
+        }
+        edited.append(text.substr(0, at)).append(before).append(key).append(1, '=').append(value);
+        edited.append(newEnding_).append(text.substr(at));
     }
-    // After the section's last non-blank line: its header, when it has no key.
-    std::size_t at = Offset(sections_[*s]);
-    std::string text;
-    for (std::size_t i = sections_[*s]; i < SectionEnd(*s); ++i) {
-        if (lines_[i].kind == Kind::Blank) continue;
-        at = lines_[i].offset + lines_[i].length + lines_[i].ending;
-        text = lines_[i].ending == 0 ? newEnding_ : "";
-    }
-    text.append(key).append(1, '=').append(value).append(newEnding_);
-    Splice(*s, at, 0, text);
+    edits_[*s] = std::move(edited);
     return true;
 }
 
-void IniDocument::Splice(std::size_t section, std::size_t at, std::size_t removed, std::string_view text) {
-    const std::size_t first = sections_[section];
-    const std::size_t end = SectionEnd(section);
-    const std::size_t begin = Offset(first);
-    const std::size_t byteEnd = Offset(end) + text.size() - removed;
-    bytes_.replace(at, removed, text);
-    // Read again as a whole: a line added with a lone CR before a line that starts
-    // with LF makes one CRLF line of the two.
-    std::vector<Line> lines;
-    SplitLines(begin, byteEnd, lines);
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines_.begin() + static_cast<std::ptrdiff_t>(end));
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(first), lines.begin(), lines.end());
-    for (std::size_t i = first + lines.size(); i < lines_.size(); ++i) {
-        lines_[i].offset = lines_[i].offset + text.size() - removed;
+void IniDocument::AppendSection(std::string_view name, std::string_view key, std::string_view value) {
+    // The last line gains a line break.
+    const std::size_t last = sections_.size() - 1;
+    const std::string_view lastText = Text(last);
+    if (!lastText.empty() && lastText.back() != '\n' && lastText.back() != '\r') {
+        edits_[last] = std::string(lastText).append(newEnding_);
     }
-    for (std::size_t k = section + 1; k < sections_.size(); ++k) sections_[k] = sections_[k] + lines.size() - (end - first);
+    std::string text;
+    text.append(1, '[').append(name).append(1, ']').append(newEnding_);
+    text.append(key).append(1, '=').append(value).append(newEnding_);
+    const std::size_t section = sections_.size();
+    sections_.push_back({bytes_.size(), 1, static_cast<std::uint32_t>(name.size())});
+    edits_[section] = std::move(text);
+    if (sections_.size() > heads_.size()) {
+        Reindex(sections_.size());
+    } else {
+        Index(section);
+    }
 }
 
-void IniDocument::AppendSection(std::string_view name, std::string_view key, std::string_view value) {
-    std::size_t begin = bytes_.size();
-    if (!lines_.empty() && lines_.back().ending == 0) {
-        // The last line gains a line break: it is read again with the new ones.
-        begin = lines_.back().offset;
-        lines_.pop_back();
-        bytes_.append(newEnding_);
+bool IniDocument::Edited() const {
+    for (const auto& [section, text] : edits_) {
+        if (text != UneditedText(section)) return true;
     }
-    bytes_.append(1, '[').append(name).append(1, ']').append(newEnding_);
-    bytes_.append(key).append(1, '=').append(value).append(newEnding_);
-    SplitLines(begin, bytes_.size(), lines_);
-    AddSection(lines_.size() - 2);
-    if (sections_.size() > heads_.size()) {
-        Reindex();
-    } else {
-        Index(sections_.size() - 1);
+    return false;
+}
+
+std::string IniDocument::Bytes() const {
+    std::size_t size = bytes_.size();
+    for (const auto& [section, text] : edits_) size = size + text.size() - UneditedText(section).size();
+    std::string out;
+    out.reserve(size);
+    std::size_t copied = 0;
+    for (const auto& [section, text] : edits_) {
+        const std::string_view unedited = UneditedText(section);
+        const std::size_t begin = sections_[section].begin;
+        out.append(bytes_, copied, begin - copied).append(text);
+        copied = begin + unedited.size();
     }
+    out.append(bytes_, copied);
+    return out;
+}
+
+void IniDocument::Settle(std::string edited) {
+    if (!edits_.empty()) {
+        // Every section after an edited one moves by what the edits before it added.
+        std::size_t shift = 0;
+        auto edit = edits_.begin();
+        for (std::size_t s = edit->first; s < sections_.size(); ++s) {
+            const std::size_t length = UneditedText(s).size();
+            sections_[s].begin += shift;
+            if (edit != edits_.end() && edit->first == s) {
+                shift = shift + edit->second.size() - length;
+                ++edit;
+            }
+        }
+        edits_.clear();
+    }
+    bytes_ = std::move(edited);
 }

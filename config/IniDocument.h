@@ -1,20 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// One INI file's bytes (Windows-1251) with the edits made to them, read once into
-// lines, by the rules at the top of IniFile.h. An edit rewrites only the bytes of
-// the lines it changes or adds. Views it returns are valid until the next Set.
+// One INI file's bytes (Windows-1251) with the edits made to them, by the rules at
+// the top of IniFile.h. Read once into sections; a section's lines are walked when
+// it is asked for, as sections are a few lines each. An edit rewrites the text of
+// its own section only, beside the bytes read, so that those stay the file's until
+// the edited bytes are put in their place. Views it returns are valid until the
+// next Set or Settle.
 class IniDocument {
 public:
     IniDocument() : IniDocument(std::string()) {}
     explicit IniDocument(std::string bytes);
 
-    // The whole file with every edit.
-    const std::string& Bytes() const { return bytes_; }
+    // The bytes read (or last settled), without the edits made since.
+    const std::string& Unedited() const { return bytes_; }
+    // Whether the edits since then changed a byte.
+    bool Edited() const;
+    // The whole file with every edit, put together in one pass.
+    std::string Bytes() const;
+    // Takes `edited`, what Bytes() gave, as the bytes read: the edits are in them now.
+    void Settle(std::string edited);
+
     // The sections as the file spells their names, in file order, repeats included:
     // SectionName(0) .. SectionName(SectionCount() - 1).
     std::size_t SectionCount() const { return sections_.size() - 1; }
@@ -36,55 +47,43 @@ public:
     bool Set(std::string_view section, std::string_view key, std::string_view value);
 
 private:
-    enum class Kind : std::uint8_t { Blank, Header, Entry };
-    struct Line {
-        std::size_t offset;  // in bytes_
-        std::size_t length;  // without the line break
-        std::uint8_t ending;  // the line break's length: 0, 1 or 2
-        Kind kind;
+    struct Section {
+        std::size_t begin;  // where its header line starts in bytes_; 0 for section 0
+        // Where its name lies in the header line: edits never rewrite a header.
+        std::uint32_t nameAt;
+        std::uint32_t nameLength;
     };
-
-    static Kind KindOf(std::string_view line);
-    // Splits bytes_[begin, end), which starts a line, into lines added to `lines`.
-    void SplitLines(std::size_t begin, std::size_t end, std::vector<Line>& lines) const;
-    std::string_view Text(std::size_t line) const { return {bytes_.data() + lines_[line].offset, lines_[line].length}; }
-    // The line after the section's last.
-    std::size_t SectionEnd(std::size_t section) const;
-    // Where the line starts in bytes_; the end of bytes_ for the line after the last.
-    std::size_t Offset(std::size_t line) const;
+    // The section's lines: its header (but for section 0) and those up to the next.
+    std::string_view Text(std::size_t section) const;
+    std::string_view UneditedText(std::size_t section) const { return UneditedRun(section, section + 1); }
+    // The sections first .. end - 1 as read.
+    std::string_view UneditedRun(std::size_t first, std::size_t end) const;
     std::optional<std::size_t> FindSection(std::string_view name) const;
-    std::string_view NameOf(std::size_t section) const { return section == 0 ? std::string_view() : SectionName(section - 1); }
-    // The section's first line of the key, or none.
-    std::optional<std::size_t> FindKey(std::size_t section, std::string_view key) const;
-    // Replaces `removed` bytes at `at`, within the section, with `text`, and reads
-    // the section's lines again.
-    void Splice(std::size_t section, std::size_t at, std::size_t removed, std::string_view text);
+    std::string_view NameOf(std::size_t section) const {
+        return section == 0 ? std::string_view() : SectionName(section - 1);
+    }
+    void AddSection(std::size_t begin, std::string_view header, std::string_view name);
     void AppendSection(std::string_view name, std::string_view key, std::string_view value);
 
     std::string bytes_;
-    std::vector<Line> lines_;
-    // The first line of each section, in file order. Section 0 is the lines above
-    // the first header and starts at line 0; the others start at their header.
-    std::vector<std::size_t> sections_{0};
-    // Where each section's name lies in its header line, read once: edits never
-    // rewrite a header, so the place holds however the lines before it move.
-    struct Span {
-        std::size_t at;  // from the start of the line
-        std::size_t length;
-    };
-    std::vector<Span> names_{{0, 0}};
-    void AddSection(std::size_t header);
+    // In file order. Section 0 is the lines above the first header.
+    std::vector<Section> sections_;
     // Every section (0 included, named "") in buckets by the hash of its folded
     // name: heads_ holds each bucket's latest section, earlier_ the one before it in
-    // the same bucket, so a chain runs back to the first of a name. Nothing holds a
-    // copy of a name: a file of many sections allocates the two vectors only.
-    static constexpr std::size_t kNone = ~std::size_t{0};
-    std::vector<std::size_t> heads_;
-    std::vector<std::size_t> earlier_;
+    // the same bucket, so a chain runs back to the first of a name. Two vectors of
+    // 32-bit section numbers (a file is at most IniFile::kMaxFileSize) and no copy
+    // of a name: a map of folded names took twice as long to build on a 10 MB file,
+    // and a table this small stays in the cache.
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    std::vector<std::uint32_t> heads_;
+    std::vector<std::uint32_t> earlier_;
     std::size_t BucketOf(std::string_view name) const;
     // Adds the latest section to its bucket.
     void Index(std::size_t section);
-    // Buckets for twice the sections there are, filled afresh.
-    void Reindex();
+    // Buckets for `sections`, filled afresh with the sections there are.
+    void Reindex(std::size_t sections);
+    // The edited sections' new text, by section; sections added at the end are
+    // here alone.
+    std::map<std::size_t, std::string> edits_;
     std::string newEnding_ = "\r\n";
 };

@@ -29,26 +29,6 @@ std::string PathText(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// A name as the file spells it. ASCII, which most names are, is spelled alike and
-// needs no copy; a load reads thousands of names.
-struct InCodePage {
-    explicit InCodePage(std::string_view utf8) {
-        if (utf8::IsAscii(utf8)) {
-            bytes = utf8;
-        } else if ((converted = cp1251::Encode(utf8))) {
-            bytes = *converted;
-        } else {
-            valid = false;
-        }
-    }
-    InCodePage(const InCodePage&) = delete;
-    InCodePage& operator=(const InCodePage&) = delete;
-
-    std::optional<std::string> converted;
-    std::string_view bytes;
-    bool valid = true;
-};
-
 // A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
 // functions; a line of ours, in single bytes, written into it would corrupt it.
 bool IsUtf16(std::string_view bytes) {
@@ -106,13 +86,10 @@ struct IniFile::Impl {
     // The file as last read or written: its status, whether it existed.
     ini_platform::FileStatus status;
     bool diskExists = false;
-    // The file with the pending writes.
+    // The file as read, with the pending writes beside its bytes.
     IniDocument document;
     std::vector<PendingWrite> pending;
-    // The file's bytes while writes are pending; without them the document's bytes
-    // are the file's, and a load keeps one copy of a large file, not two.
-    std::string diskWhileWriting;
-    const std::string& Disk() const { return pending.empty() ? document.Bytes() : diskWhileWriting; }
+    const std::string& Disk() const { return document.Unedited(); }
     // Why the file could not be read at the last look; empty when it was read.
     std::string readError;
     // Every section name a read has found in the file, so that a flush can tell a
@@ -137,11 +114,7 @@ struct IniFile::Impl {
     [[noreturn]] void Unwritable(std::string_view reason) const {
         throw IniError("Unable to write to " + PathText(file) + ": " + std::string(reason));
     }
-    // The document's bytes are the file's again; the room stays for the next write.
-    void Written() {
-        pending.clear();
-        diskWhileWriting.clear();
-    }
+    void Written() { pending.clear(); }
     bool ListsSeenSections() const;
     bool FindsSeenSections() const;
     bool HoldsSeenSections() const { return ListsSeenSections() || FindsSeenSections(); }
@@ -215,7 +188,6 @@ void IniFile::Impl::Take(ini_platform::FileContents contents) {
     readError.clear();
     if (loaded && contents.status.exists == diskExists && contents.bytes == Disk()) return;
     diskExists = contents.status.exists;
-    if (!pending.empty()) diskWhileWriting = contents.bytes;
     document = IniDocument(std::move(contents.bytes));
     NoteSections();
     for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
@@ -274,21 +246,21 @@ std::vector<std::string> IniFile::ReadSections() const {
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-    const InCodePage sectionBytes(ini_syntax::Trim(section));
-    const InCodePage keyBytes(ini_syntax::Trim(key));
+    const std::optional<std::string> sectionBytes = cp1251::Encode(ini_syntax::Trim(section));
+    const std::optional<std::string> keyBytes = cp1251::Encode(ini_syntax::Trim(key));
     // A name the code page cannot hold is in no file.
-    if (!sectionBytes.valid || !keyBytes.valid) return std::string(defaultValue);
+    if (!sectionBytes || !keyBytes) return std::string(defaultValue);
     impl_->Load();
-    const std::optional<std::string_view> value = impl_->document.Find(sectionBytes.bytes, keyBytes.bytes);
+    const std::optional<std::string_view> value = impl_->document.Find(*sectionBytes, *keyBytes);
     return value ? cp1251::Decode(*value) : std::string(defaultValue);
 }
 
 std::vector<IniFile::SectionValue> IniFile::ReadSectionsWithKey(std::string_view key) const {
     impl_->Read();
-    const InCodePage keyBytes(ini_syntax::Trim(key));
-    if (!keyBytes.valid) return {};
+    const std::optional<std::string> keyBytes = cp1251::Encode(ini_syntax::Trim(key));
+    if (!keyBytes) return {};
     std::vector<SectionValue> found;
-    for (const IniDocument::NamedValue& entry : impl_->document.FindInEverySection(keyBytes.bytes)) {
+    for (const IniDocument::NamedValue& entry : impl_->document.FindInEverySection(*keyBytes)) {
         found.push_back({cp1251::Decode(entry.section), cp1251::Decode(entry.value)});
     }
     return found;
@@ -297,7 +269,6 @@ std::vector<IniFile::SectionValue> IniFile::ReadSectionsWithKey(std::string_view
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
     PendingWrite w = impl_->Prepare(section, key, value);
     impl_->Load();
-    if (impl_->pending.empty()) impl_->diskWhileWriting = impl_->document.Bytes();
     impl_->document.Set(w.section, w.key, w.value);
     impl_->pending.push_back(std::move(w));
 }
@@ -315,16 +286,18 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
-    if (!HoldsSeenSections()) {
+    // Listed alike (sections the writes add included), they need no noting again.
+    const bool listed = ListsSeenSections();
+    if (!listed && !FindsSeenSections()) {
         if (lastAttempt) Unwritable(kBeingChanged);
         return false;
     }
-    const std::string& bytes = document.Bytes();
-    if (diskExists && bytes == Disk()) {
+    if (diskExists && !document.Edited()) {
         Written();
         return true;
     }
     if (IsUtf16(Disk())) Unwritable();
+    std::string bytes = document.Bytes();
     try {
         ini_platform::ReplaceContents(file, bytes, status, Disk());
     } catch (const ini_platform::ChangedMeanwhile&) {
@@ -335,8 +308,9 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
+    document.Settle(std::move(bytes));
     Written();
-    NoteSections();
+    if (!listed) NoteSections();
     diskExists = true;
     status = ini_platform::StatusOf(file);
     return true;

@@ -81,9 +81,9 @@ public:
 
     const std::filesystem::path& FileName() const;
 
-    // Files are read whole, with room for their lines, and a server's INI files are
-    // kilobytes: a larger file is refused for reading and writing before any of it
-    // is read (CheckReadable and UpdateFile say so; reads give defaults).
+    // Files are read whole, and a server's INI files are kilobytes: a larger file is
+    // refused for reading and writing before any of it is read (CheckReadable and
+    // UpdateFile say so; reads give defaults).
     static constexpr std::uint64_t kMaxFileSize = std::uint64_t{256} << 20;
 
     // Section names as the file spells them, in file order. None with an empty name:

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "config/Cp1251.h"
@@ -37,6 +38,13 @@ inline Entry SplitEntry(std::string_view line) {
         value = value.substr(1, value.size() - 2);
     }
     return {Trim(line.substr(0, eq)), value};
+}
+
+// The name with every letter folded: names that compare alike fold alike.
+inline std::string Folded(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(cp1251::FoldByte(static_cast<unsigned char>(c)));
+    return folded;
 }
 
 inline bool SameName(std::string_view a, std::string_view b) {
