@@ -54,9 +54,10 @@ std::string Bytes(const fs::path& file) {
 
 double KB(const fs::path& file) { return static_cast<double>(fs::file_size(file)) / 1024.0; }
 
-ModemList Loaded(const fs::path& folder) {
+ModemList Loaded(const fs::path& folder, FolderSnapshot* seen = nullptr) {
     ModemList list;
-    LoadModems(list, folder);
+    FolderSnapshot found = LoadModems(list, folder);
+    if (seen) *seen = std::move(found);
     return list;
 }
 
@@ -112,7 +113,8 @@ struct SaveTimes {
 SaveTimes MeasureSave(const fs::path& folder, int repetitions) {
     const fs::path modems = ModemFilePath(folder), channels = ChannelFilePath(folder);
     const std::string modemBytes = Bytes(modems), channelBytes = Bytes(channels);
-    ModemList list = Loaded(folder);
+    FolderSnapshot seen;
+    ModemList list = Loaded(folder, &seen);
     std::vector<double> saves, rewrites;
     for (int round = 1; round <= repetitions; ++round) {
         rewrites.push_back(ElapsedMs([&] {
@@ -125,7 +127,7 @@ SaveTimes MeasureSave(const fs::path& folder, int repetitions) {
             list.SetField(i, fCmdInit, "AT&F&C" + std::to_string(round) + "^M");
             list.SetField(i, fRingCount, std::to_string(round));
         }
-        saves.push_back(ElapsedMs([&] { SaveModems(list, folder); }));
+        saves.push_back(ElapsedMs([&] { SaveModems(list, folder, seen); }));
     }
     return {Median(saves), Median(rewrites)};
 }

@@ -34,7 +34,7 @@ FolderSession::FolderSession(const Arguments& args) {
 ModemList FolderSession::Load() {
     ModemList list;
     try {
-        LoadModems(list, folder_);
+        seen_ = LoadModems(list, folder_);
     } catch (const IniError& error) {
         throw CliError(Exit::NoFolder, error.what());
     }
@@ -57,7 +57,7 @@ void FolderSession::Save(const ModemList& list, bool allowSharedPort) {
         return allowSharedPort;
     };
     try {
-        if (!SaveModems(list, folder_, confirm)) throw CliError(Exit::Refused, SharedRefusal(list, refusedShared));
+        if (!SaveModems(list, folder_, seen_, confirm)) throw CliError(Exit::Refused, SharedRefusal(list, refusedShared));
     } catch (const SaveRefusal& refusal) {
         throw CliError(Exit::Refused, RefusalWording::Sentence(refusal, list, FieldCaption(refusal.Field())));
     } catch (const IniError& error) {

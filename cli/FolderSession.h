@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/FolderLock.h"
+#include "config/FolderSnapshot.h"
 #include "config/ModemList.h"
 
 struct Arguments;
@@ -37,4 +38,5 @@ private:
     std::filesystem::path folder_;
     std::string shown_;  // the folder as the user reads it
     FolderLock lock_;
+    FolderSnapshot seen_;  // what the last load found, which the save holds the files to
 };

@@ -135,5 +135,6 @@ std::optional<std::string> FoldedName(std::string_view utf8) {
     return bytes;
 }
 
+std::string FoldedOrAsIs(std::string_view utf8) { return FoldedName(utf8).value_or(std::string(utf8)); }
 
 }  // namespace cp1251

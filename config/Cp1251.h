@@ -15,6 +15,9 @@ bool HasForm(std::string_view utf8);
 // A name as Windows compares names: in the code page, every capital folded to its
 // small letter. Empty when the text has no form in the code page.
 std::optional<std::string> FoldedName(std::string_view utf8);
+// FoldedName, or the text as it is when it has none: a key under which names that
+// the file would hold as one section meet.
+std::string FoldedOrAsIs(std::string_view utf8);
 // Case folding as Windows does it under the Cyrillic code page, on code-page bytes:
 // each capital to its small letter. Inline, as name comparisons use it per byte.
 extern const std::array<unsigned char, 256> kFoldTable;

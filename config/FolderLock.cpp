@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "config/Utf8Path.h"
+#include "config/ServerFiles.h"
 #include "config/platform/FileOps.h"
 
 namespace {
@@ -11,13 +11,6 @@ namespace {
 constexpr std::string_view kMachine = "machine=";
 constexpr std::string_view kProgram = "program=";
 constexpr std::string_view kProcess = "process=";
-
-std::filesystem::path LockFileIn(const std::filesystem::path& folder) {
-    if (folder.empty()) return std::filesystem::path(kLockFileName);
-    std::filesystem::path::string_type text = folder.native();
-    if (!IsPathSeparator(text.back())) text += std::filesystem::path::preferred_separator;
-    return std::filesystem::path(text) += kLockFileName;
-}
 
 FolderHolder ReadHolder(const std::filesystem::path& file) {
     try {
@@ -31,7 +24,7 @@ FolderHolder ReadHolder(const std::filesystem::path& file) {
 
 FolderLock::Outcome FolderLock::Take(const std::filesystem::path& folder) {
     holder_ = {};
-    const std::filesystem::path file = LockFileIn(folder);
+    const std::filesystem::path file = FileInFolder(folder, kLockFileName);
     const Outcome outcome = lock_.TryTake(file);
     if (outcome == Outcome::Taken) lock_.Write(Describe(ThisProcess()));
     if (outcome == Outcome::HeldByAnother) holder_ = ReadHolder(file);

@@ -2,16 +2,16 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 #include "config/Cp1251.h"
 #include "config/IniDocument.h"
 #include "config/IniSyntax.h"
+#include "config/SectionsGone.h"
 #include "config/Utf8.h"
+#include "config/Utf8Path.h"
 #include "config/platform/FileOps.h"
 
 namespace fs = std::filesystem;
@@ -24,34 +24,11 @@ struct PendingWrite {
     std::string value;
 };
 
-std::string PathText(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // A file that opens with a UTF-16 byte-order mark is UTF-16 text to the Windows
 // functions; a line of ours, in single bytes, written into it would corrupt it.
 bool IsUtf16(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
-}
-
-// The section names (as bytes) this program has seen in each file, by path: the
-// load and the save use IniFile objects of their own, and the save must know what
-// the load saw. A read that holds every name seen before (without case, as reads
-// find them) holds all that later reads must find, so its names replace the old:
-// one buffer of names, each ended by a LF, which no name can hold.
-struct SectionNames {
-    std::string joined;
-};
-
-SectionNames& SeenSectionsOf(const fs::path& file) {
-    static std::mutex guard;
-    static std::unordered_map<fs::path::string_type, SectionNames> seen;
-    std::error_code ec;
-    fs::path key = fs::absolute(file, ec);
-    if (ec) key = file;
-    const std::lock_guard<std::mutex> lock(guard);
-    return seen[key.lexically_normal().native()];
 }
 
 // Why the file is not read, found before reading it: empty when it may be.
@@ -63,6 +40,13 @@ std::string SizeRefusal(const fs::path& file) {
 constexpr int kFlushAttempts = 6;
 constexpr std::chrono::milliseconds kFirstPause{2};
 constexpr std::string_view kBeingChanged = "the file is being changed by another program";
+// A file that has lacked a section seen before for this long, unchanged, is not a
+// writer's half file: writers that cut a file write the rest within milliseconds,
+// and the retries below look for longer than this. A writer held up on a busy
+// machine may pause as long, so such a file is looked at once more, this much
+// later, before its sections are taken for removed.
+constexpr std::chrono::milliseconds kSettledAfter{50};
+constexpr std::chrono::milliseconds kSecondLook{250};
 
 // Another program's write in progress may be done in a moment: `attempt` is tried
 // again after growing pauses until it succeeds; it is told which try is the last.
@@ -72,10 +56,6 @@ void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
         std::this_thread::sleep_for(pause);
         pause *= 2;
     }
-}
-
-bool HasLineBreakOrNul(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -92,11 +72,17 @@ struct IniFile::Impl {
     const std::string& Disk() const { return document.Unedited(); }
     // Why the file could not be read at the last look; empty when it was read.
     std::string readError;
-    // Every section name a read has found in the file, so that a flush can tell a
-    // file cut short by its writer from the file it read.
-    SectionNames& seenSections;
+    // Every section name a read has found in the file (or the object was given), so
+    // that a flush can tell a file cut short by its writer from the file it read. A
+    // read that holds every name seen before (without case, as reads find them)
+    // holds all that later reads must find, so its names replace the old.
+    SeenSections seen;
+    // When a read last found the file changed, in its bytes or its status: a file
+    // that lacks seen sections and has not changed for a while had them removed on
+    // purpose.
+    std::chrono::steady_clock::time_point lastChange;
 
-    explicit Impl(fs::path f) : file(std::move(f)), seenSections(SeenSectionsOf(file)) {}
+    Impl(fs::path f, SeenSections s) : file(std::move(f)), seen(std::move(s)) {}
 
     void Load() {
         if (!loaded) Read();
@@ -110,15 +96,19 @@ struct IniFile::Impl {
                                std::string_view section, std::string_view key) const;
     PendingWrite Prepare(std::string_view section, std::string_view key,
                          std::string_view value) const;
-    [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathText(file)); }
+    [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathToUtf8(file)); }
     [[noreturn]] void Unwritable(std::string_view reason) const {
-        throw IniError("Unable to write to " + PathText(file) + ": " + std::string(reason));
+        throw IniError("Unable to write to " + PathToUtf8(file) + ": " + std::string(reason));
     }
     void Written() { pending.clear(); }
     bool ListsSeenSections() const;
-    bool FindsSeenSections() const;
+    // The seen sections the document lacks, as UTF-8 names.
+    std::vector<std::string> MissingSections() const;
+    bool FindsSeenSections() const { return MissingSections().empty(); }
     bool HoldsSeenSections() const { return ListsSeenSections() || FindsSeenSections(); }
     void NoteSections();
+    // For a file that still lacks seen sections when the retries are over.
+    [[noreturn]] void RefuseLacking();
     // One read, replay and replacement; false when the file changed meanwhile.
     bool TryFlush(bool lastAttempt);
 };
@@ -126,7 +116,7 @@ struct IniFile::Impl {
 // Whether the document's sections are the ones seen, spelt alike and in the same
 // order: what a file usually holds again at the next read, told without a look-up.
 bool IniFile::Impl::ListsSeenSections() const {
-    const std::string_view joined = seenSections.joined;
+    const std::string_view joined = seen.joined_;
     std::size_t at = 0;
     for (std::size_t n = 0; n < document.SectionCount(); ++n) {
         const std::string_view name = document.SectionName(n);
@@ -140,22 +130,35 @@ bool IniFile::Impl::ListsSeenSections() const {
 }
 
 // Through the document's index of names: a file of many sections is flushed once
-// for every modem of a save.
-bool IniFile::Impl::FindsSeenSections() const {
-    const std::string_view joined = seenSections.joined;
+// for every modem of a save. Nothing is decoded, nor allocated, while all are found.
+std::vector<std::string> IniFile::Impl::MissingSections() const {
+    const std::string_view joined = seen.joined_;
+    std::vector<std::string> missing;
     for (std::size_t at = 0; at < joined.size();) {
         const std::size_t end = joined.find('\n', at);
-        if (!document.HasSection(joined.substr(at, end - at))) return false;
+        const std::string_view name = joined.substr(at, end - at);
+        if (!document.HasSection(name)) missing.push_back(cp1251::Decode(name));
         at = end + 1;
     }
-    return true;
+    return missing;
+}
+
+void IniFile::Impl::RefuseLacking() {
+    if (std::chrono::steady_clock::now() - lastChange >= kSettledAfter) {
+        std::this_thread::sleep_for(kSecondLook);
+        Read();
+        if (std::chrono::steady_clock::now() - lastChange >= kSecondLook && !HoldsSeenSections()) {
+            throw SectionsGone(file, MissingSections());
+        }
+    }
+    Unwritable(kBeingChanged);
 }
 
 // A read that lacks a section seen before shows a file being written, which adds to
 // nothing.
 void IniFile::Impl::NoteSections() {
     if (ListsSeenSections() || !FindsSeenSections()) return;
-    std::string& joined = seenSections.joined;
+    std::string& joined = seen.joined_;
     joined.clear();
     for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
 }
@@ -184,10 +187,14 @@ void IniFile::Impl::Read() {
 }
 
 void IniFile::Impl::Take(ini_platform::FileContents contents) {
+    // New times with the same bytes are a writer at work too: one that writes the
+    // same text every round may be read at the same point of each.
+    if (!loaded || contents.status != status) lastChange = std::chrono::steady_clock::now();
     status = contents.status;
     readError.clear();
     if (loaded && contents.status.exists == diskExists && contents.bytes == Disk()) return;
     diskExists = contents.status.exists;
+    lastChange = std::chrono::steady_clock::now();
     document = IniDocument(std::move(contents.bytes));
     NoteSections();
     for (const PendingWrite& w : pending) document.Set(w.section, w.key, w.value);
@@ -197,12 +204,12 @@ void IniFile::Impl::Take(ini_platform::FileContents contents) {
 void IniFile::Impl::Refuse(std::string_view section, std::string_view key,
                            std::string_view reason) const {
     throw IniError("Refused to write section \"" + utf8::Printable(section) + "\", key \"" +
-                   utf8::Printable(key) + "\" to " + PathText(file) + ": " + std::string(reason));
+                   utf8::Printable(key) + "\" to " + PathToUtf8(file) + ": " + std::string(reason));
 }
 
 std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_view part,
                                           std::string_view section, std::string_view key) const {
-    if (HasLineBreakOrNul(text)) {
+    if (ini_syntax::HasLineBreakOrNul(text)) {
         Refuse(section, key, "the " + std::string(part) + " contains a line break or a NUL character");
     }
     auto bytes = cp1251::Encode(text);
@@ -225,12 +232,15 @@ PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view k
     return w;
 }
 
-IniFile::IniFile(fs::path file) : impl_(std::make_unique<Impl>(std::move(file))) {}
+IniFile::IniFile(fs::path file, SeenSections seen)
+    : impl_(std::make_unique<Impl>(std::move(file), std::move(seen))) {}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 const fs::path& IniFile::FileName() const { return impl_->file; }
+
+const SeenSections& IniFile::Seen() const { return impl_->seen; }
 
 std::vector<std::string> IniFile::ReadSections() const {
     impl_->Read();
@@ -289,7 +299,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     // Listed alike (sections the writes add included), they need no noting again.
     const bool listed = ListsSeenSections();
     if (!listed && !FindsSeenSections()) {
-        if (lastAttempt) Unwritable(kBeingChanged);
+        if (lastAttempt) RefuseLacking();
         return false;
     }
     if (diskExists && !document.Edited()) {
@@ -316,16 +326,22 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     return true;
 }
 
-void IniFile::ForgetSeenSections(const fs::path& file) { SeenSectionsOf(file).joined.clear(); }
+void IniFile::DiscardWrites() {
+    Impl& d = *impl_;
+    if (d.pending.empty()) return;
+    // The bytes as read are the document again, without the edits.
+    d.document = IniDocument(std::string(d.Disk()));
+    d.Written();
+}
 
 void IniFile::CheckReadable() const {
     Impl& d = *impl_;
     d.Read();
     if (!d.readError.empty()) {
-        throw IniError("Unable to read " + PathText(d.file) + ": " + d.readError);
+        throw IniError("Unable to read " + PathToUtf8(d.file) + ": " + d.readError);
     }
     if (IsUtf16(d.Disk())) {
-        throw IniError("Unable to read " + PathText(d.file) +
+        throw IniError("Unable to read " + PathToUtf8(d.file) +
                        ": the file is UTF-16 text, which this program does not write");
     }
 }
@@ -346,7 +362,7 @@ void IniFile::CheckWritable() const {
     RetryWithPauses([&d](bool lastAttempt) {
         d.Read();
         if (d.HoldsSeenSections()) return true;
-        if (lastAttempt) d.Unwritable(kBeingChanged);
+        if (lastAttempt) d.RefuseLacking();
         return false;
     });
 }
@@ -355,7 +371,7 @@ std::string IniFile::ForeignLinkRefusal() const {
     try {
         ini_platform::ResolveLinksForWriting(impl_->file);
     } catch (const ini_platform::ForeignLink& e) {
-        return "Unable to write to " + PathText(impl_->file) + ": " + e.what();
+        return "Unable to write to " + PathToUtf8(impl_->file) + ": " + e.what();
     } catch (const std::system_error&) {
     }
     return {};

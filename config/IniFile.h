@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/IniError.h"
+#include "config/SeenSections.h"
 
 // An INI file read and written as the Windows private-profile functions read and
 // write it, keeping every line it does not write byte for byte. All of its rules:
@@ -62,9 +63,10 @@
 //   would corrupt it.
 // - UpdateFile replaces only what it read: when the file changed between its read
 //   and the replacement (unless it was rewritten with the very bytes read), or when
-//   the read lacks a section this program has seen in the file before, through any
-//   IniFile of that path (the other program has cut the file and not yet written
-//   the rest), it pauses and starts again, a few times, then refuses.
+//   the read lacks a section this object has seen in the file, or was given as seen
+//   (the other program has cut the file and not yet written the rest), it pauses
+//   and starts again, a few times, then refuses. A file that lacked the section all
+//   that time, unchanged, had it removed: that refusal is a SectionsGone.
 // - When UpdateFile fails it raises IniError("Unable to write to <file>..."), the
 //   file is as it was and the writes are kept for a later UpdateFile. The
 //   destructor writes nothing.
@@ -72,7 +74,9 @@
 //   reads may read the file again and replace what the object holds.
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path file);
+    // `seen`: what an earlier object found in the file (its Seen()), which this one
+    // holds the file to as well.
+    explicit IniFile(std::filesystem::path file, SeenSections seen = {});
     ~IniFile();
     IniFile(IniFile&&) noexcept;
     IniFile& operator=(IniFile&&) noexcept;
@@ -80,6 +84,9 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     const std::filesystem::path& FileName() const;
+    // The sections this object has seen in its file: those it was given, then what
+    // its reads and flushes found.
+    const SeenSections& Seen() const;
 
     // Files are read whole, and a server's INI files are kilobytes: a larger file is
     // refused for reading and writing before any of it is read (CheckReadable and
@@ -104,20 +111,21 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     // Refuses, writing nothing, when the system refuses the write, when the file
     // keeps changing under the flush, or lacks sections this object saw in it before:
-    // another program is then in the middle of writing it.
+    // another program is then in the middle of writing it, or removed them
+    // (SectionsGone).
     void UpdateFile();
+    // Forgets the writes kept since the last flush: reads give what the file held.
+    // For trying writes out on what was read, with nothing to undo on disk.
+    void DiscardWrites();
 
     // Throws IniError naming the file and the reason when the file exists but could
     // not be read, or is UTF-16 text, which the writes here would corrupt. Reads of
     // such a file give defaults, as for the Windows functions.
     void CheckReadable() const;
-    // Forgets the sections this program has seen in the file (see UpdateFile), so
-    // that what the next read finds is taken as the whole file: for a load that
-    // starts afresh, or a file that is put in place anew on purpose.
-    static void ForgetSeenSections(const std::filesystem::path& file);
     // Throws the IniError a flush would throw for what can be seen before writing:
     // the file cannot be read, or neither replaced nor written in place, or it is a
-    // link planted by another user (see ForeignLinkRefusal). Writes nothing.
+    // link planted by another user (see ForeignLinkRefusal), or it lacks sections
+    // seen in it (as UpdateFile waits and refuses). Writes nothing.
     void CheckWritable() const;
     // The message a flush would be refused with because the file is, or goes
     // through, a link that another user made to a file that user does not own;

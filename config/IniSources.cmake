@@ -6,6 +6,8 @@ set(ORVEK_INI_SOURCES
     ${ORVEK_CONFIG_DIR}/IniDocument.cpp
     ${ORVEK_CONFIG_DIR}/IniFile.cpp
     ${ORVEK_CONFIG_DIR}/IniValueText.cpp
+    ${ORVEK_CONFIG_DIR}/SectionsGone.cpp
+    ${ORVEK_CONFIG_DIR}/Utf8Path.cpp
     ${ORVEK_CONFIG_DIR}/platform/FileLock.cpp)
 set(ORVEK_INI_POSIX_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/posix/FileLock.cpp

@@ -14,6 +14,11 @@ struct Entry {
     std::optional<std::string_view> value;  // empty for a line without '='
 };
 
+// No line of a file holds one: a text with one cannot be written, nor ever be read.
+inline bool HasLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
 inline std::string_view Trim(std::string_view text) {

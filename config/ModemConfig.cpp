@@ -7,8 +7,8 @@
 #include "config/IniFile.h"
 #include "config/IniValueText.h"
 #include "config/ModemDefaults.h"
-#include "config/Utf8Path.h"
 #include "config/ModemSaveCheck.h"
+#include "config/ModemWrites.h"
 
 namespace {
 
@@ -16,25 +16,7 @@ constexpr int kFirstModemFileField = fPort;
 constexpr int kLastModemFileField = fHwFlowCtrl;
 constexpr int kFirstChannelField = fLine;
 constexpr int kLastChannelField = fCheckLineTime;
-constexpr std::string_view kChannelSectionPrefix = "Channels\\Com";  // the server's own section name
 constexpr std::string_view kModemKey = "Modem";
-
-// The order in which the server's files have always been written; kept so that a
-// section the save creates reads the same as before.
-constexpr ModemField kModemFileWriteOrder[] = {
-    fPort,          fBaud,          fConnectTime,   fLockDTE,       fCheckDCD,
-    fHwFlowCtrl,    fCmdInit,       fCmdLeasedLine, fCmdNoDialTone, fDialSuffix,
-    fCmdDialPrefix, fAnswerCommand, fDialToneCheck, fCmdHangUp};
-constexpr ModemField kChannelWriteOrder[] = {fMode, fLine, fRingCount, fCheckLineTime};
-
-// Joined as text with one separator, not with operator/: on Windows "C:" / name
-// would be relative to the drive's current directory, not the drive root.
-std::filesystem::path FileInFolder(const std::filesystem::path& folder, const char* name) {
-    if (folder.empty()) return std::filesystem::path(name);
-    std::filesystem::path::string_type text = folder.native();
-    if (!IsPathSeparator(text.back())) text += std::filesystem::path::preferred_separator;
-    return std::filesystem::path(text) += name;
-}
 
 std::string_view ModemKey(int field) { return kModemFieldNames[static_cast<std::size_t>(field)]; }
 
@@ -55,12 +37,6 @@ std::unordered_map<std::string, std::string> IndexChannels(const IniFile& channe
     return firstByModem;
 }
 
-// A line that reads as the value already stays as it is, whatever its spelling
-// (quotes, blanks around '='); any other gets the value in the form that reads back.
-void WriteValue(IniFile& file, const std::string& section, std::string_view key, const std::string& value) {
-    if (!ReadsAs(file, section, key, value)) file.WriteString(section, key, IniValueText(value));
-}
-
 // The channel section of the entry's own port when it names the entry, else the
 // first in file order that does: a modem moved to another port and saved is bound
 // to both, and the new one holds what the user set.
@@ -69,38 +45,18 @@ std::string ChannelOf(const IniFile& channels, const ModemEntry& entry, const st
     return ReadsAs(channels, own, kModemKey, entry.name) ? own : firstNaming;
 }
 
-void WriteModemSection(IniFile& modems, const ModemEntry& entry) {
-    for (ModemField field : kModemFileWriteOrder) WriteValue(modems, entry.name, ModemKey(field), entry[field]);
-    modems.UpdateFile();
-}
-
-void WriteChannelSection(IniFile& channels, const ModemEntry& entry) {
-    const std::string section = ChannelSectionName(entry[fPort]);
-    WriteValue(channels, section, kModemKey, entry.name);
-    for (ModemField field : kChannelWriteOrder) WriteValue(channels, section, ModemKey(field), entry[field]);
-    channels.UpdateFile();
+void WriteSection(IniFile& file, const ModemEntry& entry, const SectionWrites& writes) {
+    Apply(file, entry, writes);
+    file.UpdateFile();
 }
 
 }  // namespace
-
-std::string ChannelSectionName(std::string_view port) { return std::string(kChannelSectionPrefix) + std::string(port); }
 
 std::vector<std::string> ModemSectionNames(const std::filesystem::path& folder) {
     return IniFile(ModemFilePath(folder)).ReadSections();
 }
 
-std::filesystem::path ModemFilePath(const std::filesystem::path& folder) {
-    return FileInFolder(folder, kModemFileName);
-}
-
-std::filesystem::path ChannelFilePath(const std::filesystem::path& folder) {
-    return FileInFolder(folder, kChannelFileName);
-}
-
-void LoadModems(ModemList& list, const std::filesystem::path& folder) {
-    // What this load finds is what later saves hold the files to.
-    IniFile::ForgetSeenSections(ModemFilePath(folder));
-    IniFile::ForgetSeenSections(ChannelFilePath(folder));
+FolderSnapshot LoadModems(ModemList& list, const std::filesystem::path& folder) {
     const IniFile modems(ModemFilePath(folder));
     const IniFile channels(ChannelFilePath(folder));
     std::vector<std::string> modemSections = modems.ReadSections();
@@ -122,12 +78,14 @@ void LoadModems(ModemList& list, const std::filesystem::path& folder) {
     }
     for (ModemEntry& entry : loaded) list.Append(std::move(entry));
     if (!list.Empty()) list.Select(0);
+    return {modems.Seen(), channels.Seen()};
 }
 
-bool SaveModems(const ModemList& list, const std::filesystem::path& folder, const SharedChannelQuestion& confirmShared) {
+bool SaveModems(const ModemList& list, const std::filesystem::path& folder, FolderSnapshot& seen,
+                const SharedChannelQuestion& confirmShared) {
     if (list.Empty()) return true;
-    IniFile modems(ModemFilePath(folder));
-    IniFile channels(ChannelFilePath(folder));
+    IniFile modems(ModemFilePath(folder), seen.modems);
+    IniFile channels(ChannelFilePath(folder), seen.channels);
     // Everything is checked before anything is written: a refused save writes nothing.
     CheckModemsSavable(list, modems, channels);
     modems.CheckWritable();
@@ -137,8 +95,10 @@ bool SaveModems(const ModemList& list, const std::filesystem::path& folder, cons
         if (!shared.empty() && !confirmShared(shared)) return false;
     }
     for (const ModemEntry& entry : list) {
-        WriteModemSection(modems, entry);
-        WriteChannelSection(channels, entry);
+        WriteSection(modems, entry, ModemSectionWrites(modems, entry));
+        seen.modems = modems.Seen();
+        WriteSection(channels, entry, ChannelSectionWrites(channels, entry));
+        seen.channels = channels.Seen();
     }
     return true;
 }

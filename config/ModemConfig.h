@@ -5,18 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "config/FolderSnapshot.h"
 #include "config/ModemList.h"
+#include "config/ServerFiles.h"
 #include "config/SharedChannel.h"
-
-inline constexpr const char* kModemFileName = "Modems.ini";
-inline constexpr const char* kChannelFileName = "OrvekS.ini";
-
-std::filesystem::path ModemFilePath(const std::filesystem::path& folder);
-std::filesystem::path ChannelFilePath(const std::filesystem::path& folder);
-
-// The channel file's section for a modem on `port`: "Channels\\Com" and the port
-// exactly as the entry holds it.
-std::string ChannelSectionName(std::string_view port);
 
 // The sections of the folder's modem file, in file order.
 std::vector<std::string> ModemSectionNames(const std::filesystem::path& folder);
@@ -27,7 +19,8 @@ std::vector<std::string> ModemSectionNames(const std::filesystem::path& folder);
 // names it, otherwise from the first section in file order that does. Throws
 // IniError, leaving the list as it was, when a file exists but cannot be read or is
 // in an encoding the save does not write; a missing file has no sections.
-void LoadModems(ModemList& list, const std::filesystem::path& folder);
+// Returns what it found in the two files, for the saves into the folder.
+FolderSnapshot LoadModems(ModemList& list, const std::filesystem::path& folder);
 
 // Asked before a save writes anything when entries share a channel; false cancels.
 using SharedChannelQuestion = std::function<bool(const std::vector<SharedChannel>&)>;
@@ -38,11 +31,14 @@ using SharedChannelQuestion = std::function<bool(const std::vector<SharedChannel
 // and that both files can be written, then asks `confirmShared`, when given, about entries that share a
 // channel; a refusal or a "no" writes nothing, and the latter returns false.
 // The list's selection is the window's: a save leaves it alone.
-// Throws IniError when a write is refused. A refusal that can be foreseen (a file
-// that cannot be read or replaced, a link planted by another user) comes before
-// anything is written; when one comes later, the entries before the failing one
-// are on disk.
-bool SaveModems(const ModemList& list, const std::filesystem::path& folder,
+// Holds the files to `seen` (the last load's or save's into the folder; an empty one
+// takes the files as they are) and leaves in it what this save found and wrote.
+// Throws IniError when a write is refused, SectionsGone (an IniError) when a file
+// lacks a section in `seen` and is not being written. A refusal that can be
+// foreseen (a file that cannot be read or replaced, a link planted by another
+// user, a section gone) comes before anything is written; when one comes later,
+// the entries before the failing one are on disk.
+bool SaveModems(const ModemList& list, const std::filesystem::path& folder, FolderSnapshot& seen,
                 const SharedChannelQuestion& confirmShared = {});
 
 // The first of the folder's two files that is, or goes through, a link that another

@@ -22,9 +22,6 @@ const std::array<std::string, kModemFieldCount>& MissingOnLoadValues() {
     return values;
 }
 
-// A name as section names compare.
-std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
-
 std::string NumberedName(int n) { return "Modem " + std::to_string(n); }
 
 }  // namespace
@@ -48,17 +45,17 @@ const std::string& MissingOnLoadValue(int field) {
 }
 
 std::string UnusedModemName(int from, const ModemList& list, const std::vector<std::string>& modemSections, int keep) {
-    const std::string own = keep >= 0 && keep < list.Count() ? Folded(list.Name(keep)) : std::string();
+    const std::string own = keep >= 0 && keep < list.Count() ? cp1251::FoldedOrAsIs(list.Name(keep)) : std::string();
     std::unordered_set<std::string> used;
     for (int pos = 0; pos < list.Count(); ++pos) {
-        if (pos != keep) used.insert(Folded(list.Name(pos)));
+        if (pos != keep) used.insert(cp1251::FoldedOrAsIs(list.Name(pos)));
     }
     for (const std::string& section : modemSections) {
-        std::string folded = Folded(section);
+        std::string folded = cp1251::FoldedOrAsIs(section);
         if (keep < 0 || folded != own) used.insert(std::move(folded));
     }
     // At most used.size() names are taken, so this ends within that many steps.
     int n = from;
-    while (used.contains(Folded(NumberedName(n)))) ++n;
+    while (used.contains(cp1251::FoldedOrAsIs(NumberedName(n)))) ++n;
     return NumberedName(n);
 }

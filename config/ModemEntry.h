@@ -27,6 +27,9 @@ enum ModemField : int {
     kModemFieldCount
 };
 
+// Stands for the entry's name where a field is expected.
+inline constexpr int kNameField = -1;
+
 // The INI key of each field. The dial suffix, the answer command and the dial-tone
 // check are stored under "CmdCheckDialTone", "CmdDialSufix" and "CmdAnswer": keys
 // that name one another's contents, but the server reads them so, and so must we.

@@ -1,6 +1,6 @@
 #include "config/ModemSaveCheck.h"
 
-#include <array>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "config/Cp1251.h"
-#include "config/SaveRefusal.h"
 #include "config/IniSyntax.h"
-#include "config/IniValueText.h"
-#include "config/ModemConfig.h"
-#include "config/Utf8.h"
 #include "config/ModemEntry.h"
+#include "config/ModemWrites.h"
+#include "config/SaveRefusal.h"
+#include "config/Utf8.h"
 
 namespace {
 
@@ -32,20 +31,17 @@ std::optional<SaveRefusal> EncodingProblem(int pos, int field, std::string_view 
     return std::nullopt;
 }
 
-// The name as section names compare: in the code page, every letter small.
-std::string Folded(std::string_view name) { return cp1251::FoldedName(name).value_or(std::string(name)); }
-
 // Where each name of the list first stands, by its folded form, so that a name
 // that is another's over again, or but for letter case, is found at once among many.
 class ListedNames {
 public:
     explicit ListedNames(const ModemList& list) : list_(list) {
-        for (int pos = 0; pos < list.Count(); ++pos) first_.try_emplace(Folded(list.Name(pos)), pos);
+        for (int pos = 0; pos < list.Count(); ++pos) first_.try_emplace(cp1251::FoldedOrAsIs(list.Name(pos)), pos);
     }
     const std::string& Name(int pos) const { return list_.Name(pos); }
     // Why the entry at `pos` would save into the section of an entry before it.
     std::optional<SaveRefusal> ClashOf(int pos) const {
-        const int first = first_.at(Folded(list_.Name(pos)));
+        const int first = first_.at(cp1251::FoldedOrAsIs(list_.Name(pos)));
         if (first == pos) return std::nullopt;
         const bool same = list_.Name(first) == list_.Name(pos);
         return SaveRefusal(pos, kNameField, same ? RefusalReason::SameNameTwice : RefusalReason::NameInOtherCase, {},
@@ -61,12 +57,12 @@ private:
 class SectionNames {
 public:
     explicit SectionNames(std::vector<std::string> names) : names_(std::move(names)) {
-        for (const std::string& name : names_) first_.try_emplace(Folded(name), &name);
+        for (const std::string& name : names_) first_.try_emplace(cp1251::FoldedOrAsIs(name), &name);
     }
     // A section that differs from `name` only in letter case: the file would hold one
     // section for both, spelled the other way, and the load binds by exact spelling.
     const std::string* TwinOf(const std::string& name) const {
-        const auto found = first_.find(Folded(name));
+        const auto found = first_.find(cp1251::FoldedOrAsIs(name));
         return found != first_.end() && *found->second != name ? found->second : nullptr;
     }
 
@@ -88,48 +84,56 @@ std::optional<SaveRefusal> NameProblem(int pos, const ListedNames& listed, const
     return listed.ClashOf(pos);
 }
 
-// What the keys of each channel section will read when the save comes to an entry:
-// the file as it is now, until an earlier entry on the same port has written them.
-class ChannelsDuringSave {
-public:
-    explicit ChannelsDuringSave(const IniFile& channels) : channels_(channels) {}
-
-    bool ReadsAs(const ModemEntry& entry, int field) const {
-        const std::string section = ChannelSectionName(entry[fPort]);
-        const auto written = lastWriter_.find(Key(section));
-        if (written != lastWriter_.end()) return (*written->second)[field] == entry[field];
-        return ::ReadsAs(channels_, section, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
+// The fields the save will write for the entry, in field order, so that the first
+// field of the entry that cannot be written is the one reported.
+std::vector<int> FieldsWritten(const SectionWrites& modemWrites, const SectionWrites& channelWrites) {
+    std::vector<int> fields;
+    for (const SectionWrites* writes : {&modemWrites, &channelWrites}) {
+        for (int field : writes->fields) {
+            if (field != kNameField) fields.push_back(field);  // the name has its own checks
+        }
     }
-    void Written(const ModemEntry& entry) { lastWriter_[Key(ChannelSectionName(entry[fPort]))] = &entry; }
+    std::ranges::sort(fields);
+    return fields;
+}
 
-private:
-    static std::string Key(const std::string& section) { return Folded(ini_syntax::Trim(section)); }
-
-    const IniFile& channels_;
-    std::unordered_map<std::string, const ModemEntry*> lastWriter_;
-};
-
-void CheckFields(int pos, const ModemEntry& entry, const IniFile& modems, const ChannelsDuringSave& channels) {
-    for (int field = 0; field < kModemFieldCount; ++field) {
-        const bool channelField = field >= fLine;
-        const bool untouched =
-            channelField ? channels.ReadsAs(entry, field)
-                         : ReadsAs(modems, entry.name, kModemFieldNames[static_cast<std::size_t>(field)], entry[field]);
-        if (untouched) continue;
+// The save's writes for the entry tried on the files as the entries before it left
+// them: a line that already reads as the value is no reason to refuse.
+void CheckFields(int pos, const ModemEntry& entry, IniFile& modems, IniFile& channels) {
+    const SectionWrites modemWrites = ModemSectionWrites(modems, entry);
+    const SectionWrites channelWrites = ChannelSectionWrites(channels, entry);
+    for (int field : FieldsWritten(modemWrites, channelWrites)) {
         if (std::optional<SaveRefusal> problem = EncodingProblem(pos, field, entry[field])) throw *problem;
     }
+    Apply(modems, entry, modemWrites);
+    Apply(channels, entry, channelWrites);
 }
+
+// Keeps the check's writes from reaching the files: they are forgotten however the
+// check ends.
+class DryRun {
+public:
+    DryRun(IniFile& modems, IniFile& channels) : modems_(modems), channels_(channels) {}
+    ~DryRun() {
+        modems_.DiscardWrites();
+        channels_.DiscardWrites();
+    }
+    DryRun(const DryRun&) = delete;
+    DryRun& operator=(const DryRun&) = delete;
+
+private:
+    IniFile& modems_;
+    IniFile& channels_;
+};
 
 }  // namespace
 
-void CheckModemsSavable(const ModemList& list, const IniFile& modems, const IniFile& channels) {
+void CheckModemsSavable(const ModemList& list, IniFile& modems, IniFile& channels) {
     const ListedNames listed(list);
     const SectionNames sections(modems.ReadSections());
-    ChannelsDuringSave channelsDuringSave(channels);
+    const DryRun dryRun(modems, channels);
     for (int pos = 0; pos < list.Count(); ++pos) {
-        const ModemEntry& entry = list.At(pos);
         if (std::optional<SaveRefusal> problem = NameProblem(pos, listed, sections)) throw *problem;
-        CheckFields(pos, entry, modems, channelsDuringSave);
-        channelsDuringSave.Written(entry);
+        CheckFields(pos, list.At(pos), modems, channels);
     }
 }

@@ -11,6 +11,7 @@
 // differing only in letter case) or with another section of that file differing
 // only in case. Blanks and quotes in values are no reason: the save writes such a
 // value between quotes. Nor is anything in a value that the file will read just so
-// when the save comes to it, since the save then leaves its line alone. `modems`
-// and `channels` are the two files as they are now.
-void CheckModemsSavable(const ModemList& list, const IniFile& modems, const IniFile& channels);
+// when the save comes to it, since the save then leaves its line alone: the check
+// runs the save's writes on `modems` and `channels`, the two files as read now, and
+// discards them again, however it ends (nothing reaches the files).
+void CheckModemsSavable(const ModemList& list, IniFile& modems, IniFile& channels);

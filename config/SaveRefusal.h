@@ -2,10 +2,8 @@
 #include <string>
 
 #include "config/IniError.h"
+#include "config/ModemEntry.h"
 #include "config/RefusalReason.h"
-
-// Stands for the entry's name where a field is expected.
-inline constexpr int kNameField = -1;
 
 // An entry a save cannot write as it is: its position in the list, the field (or
 // kNameField), the reason, and what the reason is about. The message states the

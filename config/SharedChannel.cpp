@@ -4,7 +4,7 @@
 
 #include "config/Cp1251.h"
 #include "config/IniSyntax.h"
-#include "config/ModemConfig.h"
+#include "config/ServerFiles.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ namespace {
 // dropped, letter case aside.
 std::string ChannelKey(const ModemEntry& entry) {
     const std::string section(ini_syntax::Trim(ChannelSectionName(entry[fPort])));
-    return cp1251::FoldedName(section).value_or(section);
+    return cp1251::FoldedOrAsIs(section);
 }
 
 }  // namespace

@@ -224,8 +224,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& file = ScratchFile();
     const std::string bytes = in.ConsumeRandomLengthString(16384);
     WriteAll(file, bytes);
-    // Another input's file, not one cut short: what an earlier input saw does not count.
-    IniFile::ForgetSeenSections(file);
     Trace("file: " + Shown(bytes));
     IniModel disk(bytes);
     IniModel view = disk;
@@ -283,9 +281,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             default:
-                // A new object sees the disk; the old one's pending writes go with it.
+                // A new object sees the disk, holding it to what the old one saw; the
+                // old one's pending writes go with it.
                 Trace("reopen");
-                ini.emplace(file);
+                SeenSections seen = ini->Seen();  // emplace ends the old object first
+                ini.emplace(file, std::move(seen));
                 view = disk;
                 pendingSections.clear();
                 break;

@@ -31,6 +31,7 @@
 #include "config/ModemDefaults.h"
 #include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
+#include "config/SectionsGone.h"
 #include "config/ServerFolder.h"
 #include "port/Port.h"
 #include "ui/About.h"
@@ -45,6 +46,7 @@
 #include "ui/PortBox.h"
 #include "ui/PortHints.h"
 #include "ui/RefusalNotice.h"
+#include "ui/ReloadQuestion.h"
 #include "ui/SaveRefusalText.h"
 #include "ui/SaveReport.h"
 #include "ui/SpinEdit.h"
@@ -384,7 +386,7 @@ void TForm1::LoadConfig() {
     loadError_.clear();
     Guarded([this] {
         try {
-            LoadModems(modems_, FolderPath());
+            seen_ = LoadModems(modems_, FolderPath());
         } catch (const IniError& error) {
             loadError_ = Q(error.what());
             throw;
@@ -399,14 +401,21 @@ void TForm1::LoadConfig() {
 // Nothing is saved into a folder whose files did not load: the list does not show
 // what they hold, and a save would overwrite it.
 void TForm1::actSaveExecute() {
+    if (!loadError_.isEmpty()) {
+        RefuseSave(loadError_);
+        return;
+    }
     Guarded([this] {
         const auto confirm = [this](const std::vector<SharedChannel>& shared) { return ConfirmSharedChannels(shared); };
         try {
-            if (!loadError_.isEmpty()) throw IniError(loadError_.toStdString());
-            if (!SaveModems(modems_, FolderPath(), confirm)) return;
+            if (!SaveModems(modems_, FolderPath(), seen_, confirm)) return;
         } catch (const SaveRefusal& refusal) {
+            RefuseSave(RefusalText(refusal));
+            return;
+        } catch (const SectionsGone& gone) {
             ui->StatusBar1->showMessage(SaveReport::Refused());
-            throw IniError(RefusalText(refusal).toStdString());
+            OfferReload(gone);
+            return;
         } catch (...) {
             ui->StatusBar1->showMessage(SaveReport::Refused());
             throw;
@@ -416,6 +425,32 @@ void TForm1::actSaveExecute() {
         SyncListSelection();
         ShowSelected();
     });
+}
+
+void TForm1::RefuseSave(const QString& message) {
+    ui->StatusBar1->showMessage(SaveReport::Refused());
+    ErrorBox::Show(this, message);
+}
+
+// Enter is what saves in this window: pressed once more out of habit it must not
+// drop the edits, so keeping them is the default.
+void TForm1::OfferReload(const SectionsGone& gone) {
+    PlainMessageBox box(QMessageBox::Warning, windowTitle(), ReloadQuestion::Text(PathText(gone.File()), gone),
+                        QMessageBox::NoButton, this);
+    QPushButton* reload = box.addButton(ReloadQuestion::ReloadButton(), QMessageBox::AcceptRole);
+    QPushButton* keep = box.addButton(ReloadQuestion::KeepButton(), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == reload) ReloadFolder();
+}
+
+// The folder stays taken: only its files are read again, as they are now. The list
+// is emptied first, so that a load that fails shows no modem it did not read.
+void TForm1::ReloadFolder() {
+    modems_ = ModemList();
+    RebuildList();
+    LoadConfig();
 }
 
 // The channel of a shared port ends up naming the last of its modems, and the

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "config/FolderLock.h"
+#include "config/FolderSnapshot.h"
 #include "config/ModemList.h"
 #include "config/SharedChannel.h"
 #include "port/PortList.h"
@@ -24,6 +25,7 @@ class QTimer;
 class Cp1251Validator;
 class RefusalNotice;
 class SaveRefusal;
+class SectionsGone;
 
 namespace Ui {
 class TForm1;
@@ -114,6 +116,12 @@ private:
     bool ConfirmDelete(const QString& name);
     bool ConfirmSharedChannels(const std::vector<SharedChannel>& shared);
     QString RefusalText(const SaveRefusal& refusal) const;
+    // A refused save: said in the status line and in the error box.
+    void RefuseSave(const QString& message);
+    // A file lost sections to another program: every save would refuse, so the
+    // user may read the folder again, dropping what was not saved.
+    void OfferReload(const SectionsGone& gone);
+    void ReloadFolder();
     void WarnPortLimit();
 
     // Enabling
@@ -144,6 +152,8 @@ private:
     std::filesystem::path folder_;  // what ServerPath shows, as the system names it
     // Why the folder did not load; while it is set, saving is refused.
     QString loadError_;
+    // What the last load or save found in the folder's files: what saves hold them to.
+    FolderSnapshot seen_;
     // Held while the folder is worked on, so that a second editor is warned.
     FolderLock folderLock_;
     int MaxPortIndex = -1;

@@ -26,9 +26,11 @@ std::vector<std::string> Names(const ModemList& list) {
     return names;
 }
 
-ModemList Load(const fs::path& folder) {
+// `seen`, when given, takes what the load found, for the saves after it.
+ModemList Load(const fs::path& folder, FolderSnapshot* seen = nullptr) {
     ModemList list;
-    LoadModems(list, folder);
+    FolderSnapshot found = LoadModems(list, folder);
+    if (seen) *seen = std::move(found);
     return list;
 }
 
@@ -274,9 +276,10 @@ TEST_P(UneditedSaveTest, ChangesNoByteAndRewritesNothing) {
     const fs::path folder = root.CopyFixture(GetParam());
     const fs::file_time_type modemsTime = Age(folder / "Modems.ini");
     const fs::file_time_type channelsTime = Age(folder / "OrvekS.ini");
-    ModemList list = Load(folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
     ASSERT_FALSE(list.Empty());
-    SaveModems(list, folder);
+    SaveModems(list, folder, seen);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath(GetParam()) / "Modems.ini"));
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath(GetParam()) / "OrvekS.ini"));
     EXPECT_EQ(fs::last_write_time(folder / "Modems.ini"), modemsTime);
@@ -288,14 +291,15 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, UneditedSaveTest, testing::Values("bound", "s
 TEST(SaveModems, EditsChangeOnlyTheirOwnLines) {
     TestFolder root;
     const fs::path folder = root.CopyFixture("bound");
-    ModemList list = Load(folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
     ASSERT_EQ(list.Count(), 2);
     list.SetField(0, fCmdInit, "AT&F^M");
     list.SetField(0, fLine, "Manual");
     list.SetField(1, fCmdInit, "ATI^M");
     list.SetField(1, fRingCount, "2");
     list.Select(1);
-    SaveModems(list, folder);
+    SaveModems(list, folder, seen);
 
     std::string modems = ReadBytes(FixturePath("bound") / "Modems.ini").value();
     modems = Replaced(modems, "CmdInit=AT&F&C1^M\r\n", "CmdInit=AT&F^M\r\n");
@@ -312,8 +316,9 @@ TEST(SaveModems, EditsChangeOnlyTheirOwnLines) {
 TEST(SaveModems, AddsMissingKeysAtTheEndOfTheirSections) {
     TestFolder root;
     const fs::path folder = root.CopyFixture("nokeys");
-    ModemList list = Load(folder);
-    SaveModems(list, folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
+    SaveModems(list, folder, seen);
     const std::string header = "[" + std::string(kEmptyNameBytes) + "]\r\n";
     const std::string modems = InsertedAfter(ReadBytes(FixturePath("nokeys") / "Modems.ini").value(), header,
                                              DefaultModemSection(kEmptyNameBytes, "1", "1").substr(header.size()));
@@ -326,8 +331,9 @@ TEST(SaveModems, AddsMissingKeysAtTheEndOfTheirSections) {
 TEST(SaveModems, WritesTheChannelOfThePortAndLeavesTheOneItWasReadFrom) {
     TestFolder root;
     const fs::path folder = root.CopyFixture("elsewhere");
-    ModemList list = Load(folder);
-    SaveModems(list, folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
+    SaveModems(list, folder, seen);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("elsewhere") / "Modems.ini").value());
     // The file ended without a line break; the new section starts on a line of its own.
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("elsewhere") / "OrvekS.ini").value() + "\r\n" +
@@ -337,34 +343,36 @@ TEST(SaveModems, WritesTheChannelOfThePortAndLeavesTheOneItWasReadFrom) {
 TEST(SaveModems, PortMoveAppendsTheNewChannelAndKeepsTheOld) {
     TestFolder root;
     const fs::path folder = root.CopyFixture("single");
-    ModemList list = Load(folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
     ASSERT_EQ(list.Count(), 1);
     list.SetField(0, fPort, "5");
     list.SetField(0, fLine, "Leased");
-    SaveModems(list, folder);
+    SaveModems(list, folder, seen);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"),
               Replaced(ReadBytes(FixturePath("single") / "Modems.ini").value(), "Port=3\r\n", "Port=5\r\n"));
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("single") / "OrvekS.ini").value() +
                                                     NewChannelSection("5", "M", "Server", "Leased", "1", "0"));
     // Channels\Com3 comes first in the file and still names M, but M's own port is 5.
-    const ModemList reloaded = Load(folder);
+    const ModemList reloaded = Load(folder, &seen);
     ASSERT_EQ(reloaded.Count(), 1);
     EXPECT_EQ(reloaded.At(0)[fPort], "5");
     EXPECT_EQ(reloaded.At(0)[fLine], "Leased");
     // And a second save changes nothing more.
     const std::string channels = ReadBytes(folder / "OrvekS.ini").value();
     ModemList again = reloaded;
-    SaveModems(again, folder);
+    SaveModems(again, folder, seen);
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), channels);
 }
 
 TEST(SaveModems, RenameAddsASectionAndKeepsTheOldOne) {
     TestFolder root;
     const fs::path folder = root.CopyFixture("single");
-    ModemList list = Load(folder);
+    FolderSnapshot seen;
+    ModemList list = Load(folder, &seen);
     ASSERT_EQ(list.Count(), 1);
     list.SetName(0, "Модем Б");
-    SaveModems(list, folder);
+    SaveModems(list, folder, seen);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"),
               ReadBytes(FixturePath("single") / "Modems.ini").value() + DefaultModemSection(kModemBBytes, "3"));
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), Replaced(ReadBytes(FixturePath("single") / "OrvekS.ini").value(),
@@ -426,7 +434,8 @@ TEST_P(FreshSaveTest, CreatesBothFilesInWriteOrder) {
     TestFolder folder;
     ModemList list;
     for (const ModemEntry& entry : c.entries) list.Append(entry);
-    SaveModems(list, folder.Path());
+    FolderSnapshot none;
+    SaveModems(list, folder.Path(), none);
     EXPECT_EQ(ReadBytes(folder.Path() / "Modems.ini"), c.modems);
     EXPECT_EQ(ReadBytes(folder.Path() / "OrvekS.ini"), c.channels);
     EXPECT_EQ(list.SelectedIndex(), -1);  // the selection is the window's
@@ -442,7 +451,8 @@ TEST(SaveModems, EmptyListWritesNothing) {
     const fs::file_time_type modemsTime = Age(folder / "Modems.ini");
     const fs::file_time_type channelsTime = Age(folder / "OrvekS.ini");
     ModemList list;
-    SaveModems(list, folder);
+    FolderSnapshot none;
+    SaveModems(list, folder, none);
     EXPECT_EQ(ReadBytes(folder / "Modems.ini"), ReadBytes(FixturePath("bound") / "Modems.ini").value());
     EXPECT_EQ(ReadBytes(folder / "OrvekS.ini"), ReadBytes(FixturePath("bound") / "OrvekS.ini").value());
     EXPECT_EQ(fs::last_write_time(folder / "Modems.ini"), modemsTime);
@@ -450,7 +460,7 @@ TEST(SaveModems, EmptyListWritesNothing) {
     EXPECT_EQ(list.SelectedIndex(), -1);
 
     TestFolder empty;
-    SaveModems(list, empty.Path());
+    SaveModems(list, empty.Path(), none);
     EXPECT_TRUE(fs::is_empty(empty.Path()));
 }
 
@@ -462,7 +472,8 @@ TEST(SaveModems, RefusedWriteRaisesTheLayersErrorAndSelectsNothing) {
     list.Append(Changed(NewEntry(), "Modem 2", {{fPort, "2"}}));
     list.Select(1);
     try {
-        SaveModems(list, folder);
+        FolderSnapshot none;
+        SaveModems(list, folder, none);
         ADD_FAILURE() << "save into a missing folder succeeded";
     } catch (const IniError& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + ModemFilePath(folder).string());
@@ -496,7 +507,8 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
     list.Append(Changed(NewEntry(), "After", {{fPort, "3"}}));
     list.Select(2);
     try {
-        SaveModems(list, folder.Path());
+        FolderSnapshot none;
+    SaveModems(list, folder.Path(), none);
         ADD_FAILURE() << "the save succeeded";
     } catch (const SaveRefusal& e) {
         EXPECT_EQ(e.Entry(), c.entry);

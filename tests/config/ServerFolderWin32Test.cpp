@@ -64,10 +64,10 @@ TEST_F(ShareFolderTest, LoadAndSaveWorkOnTheShare) {
     MakeServerFolder(folder_);
     const fs::path folder = PathFromUtf8(ValidateServerFolder(Text() + "\\").folder);
     ModemList list;
-    LoadModems(list, folder);
+    FolderSnapshot seen = LoadModems(list, folder);
     ASSERT_EQ(list.Count(), 1);
     list.Append(NewModemEntry(2, {1, 2}));
-    SaveModems(list, folder);
+    SaveModems(list, folder, seen);
     ModemList again;
     LoadModems(again, folder);
     EXPECT_EQ(again.Count(), 2);

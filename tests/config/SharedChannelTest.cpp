@@ -78,7 +78,8 @@ TEST_P(SharedChannelQuestionTest, NoWritesNothingYesSavesAll) {
     list.Select(1);
     std::vector<SharedChannel> asked;
     int questions = 0;
-    const bool saved = SaveModems(list, folder.Path(), [&](const std::vector<SharedChannel>& shared) {
+    FolderSnapshot none;
+    const bool saved = SaveModems(list, folder.Path(), none, [&](const std::vector<SharedChannel>& shared) {
         ++questions;
         asked = shared;
         return c.answer;
@@ -103,7 +104,8 @@ TEST(SharedChannelQuestion, RefusedListIsNotAsked) {
     ModemList list = OnPorts({"1", "1"});
     list.SetField(1, fCmdInit, "AT\nZ");
     int questions = 0;
-    EXPECT_THROW(SaveModems(list, folder.Path(),
+    FolderSnapshot none;
+    EXPECT_THROW(SaveModems(list, folder.Path(), none,
                             [&](const std::vector<SharedChannel>&) {
                                 ++questions;
                                 return true;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "FileBytes.h"
 #include "FolderNames.h"
 #include "FlushMessage.h"
 #include "TempDir.h"
 #include "config/IniFile.h"
+#include "config/SectionsGone.h"
 
 namespace fs = std::filesystem;
 
@@ -132,11 +137,45 @@ TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
 
 // Another program that rewrites the file cuts it first: a flush that finds sections
 // it saw before missing replaces nothing, whether the object that saw them is the
-// one flushing (a load and a save use objects of their own).
-class IniCutShort : public testing::TestWithParam<bool> {};
+// one flushing or one it gave what it saw (a load and a save use objects of their
+// own). While the cut file keeps changing, the writer is still at work; when it
+// stays as it is, the sections were removed, and the refusal names them.
+struct CutCase {
+    const char* label;
+    bool sameObject;
+    bool stillWriting;  // another thread keeps rewriting the cut file, new text each round
+    std::string message;  // after the file's name
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.label; }
+
+class IniCutShort : public testing::TestWithParam<CutCase> {};
+
+// Rewrites the file with the first section alone, other text each round, until told
+// to stop.
+class CutWriter {
+public:
+    explicit CutWriter(const fs::path& file)
+        : thread_([this, file] {
+              for (int round = 0; !stop_; ++round) {
+                  WriteBytes(file, "[S]\r\nA=1\r\nRound=" + std::to_string(round) + "\r\n");
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~CutWriter() {
+        stop_ = true;
+        thread_.join();
+    }
+    CutWriter(const CutWriter&) = delete;
+    CutWriter& operator=(const CutWriter&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
-    const bool sameObject = GetParam();
+    const CutCase& c = GetParam();
     TempDir dir;
     const fs::path file = dir / "OrvekS.ini";
     const std::string whole = "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n";
@@ -144,22 +183,53 @@ TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
     IniFile loader(file);
     ASSERT_EQ(loader.ReadSections().size(), 3u);
     WriteBytes(file, "[S]\r\nA=1\r\n");
-    IniFile other(file);
-    IniFile& saver = sameObject ? loader : other;
+    IniFile other(file, loader.Seen());
+    IniFile& saver = c.sameObject ? loader : other;
     saver.WriteString("S", "A", "2");
 
-    EXPECT_EQ(FlushMessage(saver), RefusedMessage(file) + ": the file is being changed by another program");
-    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\n");
+    std::string message;
+    {
+        std::optional<CutWriter> writer;
+        if (c.stillWriting) writer.emplace(file);
+        message = FlushMessage(saver);
+    }
+    EXPECT_EQ(message, RefusedMessage(file) + ": " + c.message);
+    EXPECT_EQ(ReadBytes(file).value().find("A=2"), std::string::npos);
 
     WriteBytes(file, whole);
     EXPECT_EQ(FlushMessage(saver), "");
     EXPECT_EQ(ReadBytes(file), "[S]\r\nA=2\r\n[Users]\r\nU=1\r\n[Log]\r\nL=1\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, IniCutShort, testing::Values(true, false),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "SameObject" : "AnotherObject");
-                         });
+const std::string kRemoved = "another program has removed the sections \"Users\", \"Log\" from it since it was read";
+const std::string kBeingChanged = "the file is being changed by another program";
+
+INSTANTIATE_TEST_SUITE_P(Table, IniCutShort,
+                         testing::Values(CutCase{"SameObject", true, false, kRemoved},
+                                         CutCase{"AnotherObject", false, false, kRemoved},
+                                         CutCase{"SameObjectWhileWritten", true, true, kBeingChanged},
+                                         CutCase{"AnotherObjectWhileWritten", false, true, kBeingChanged}),
+                         [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.label); });
+
+// What a flush was refused for, when another program removed sections: a
+// SectionsGone with the file and the names as the file spelled them.
+TEST(IniFileFlush, RemovedSectionsAreNamedAsTheFileSpelledThem) {
+    TempDir dir;
+    const fs::path file = dir / "f.ini";
+    WriteBytes(file, "[S]\r\nA=1\r\n[\xCC\xEE\xE4\xE5\xEC]\r\n[T]\r\n");  // [Модем] in Windows-1251
+    IniFile ini(file);
+    ASSERT_EQ(ini.ReadSections().size(), 3u);
+    WriteBytes(file, "[S]\r\nA=1\r\n[t]\r\n");
+    ini.WriteString("S", "A", "2");
+    try {
+        ini.UpdateFile();
+        ADD_FAILURE() << "the flush went ahead";
+    } catch (const SectionsGone& gone) {
+        EXPECT_EQ(gone.File(), file);
+        EXPECT_EQ(gone.Sections(), std::vector<std::string>{"Модем"});  // [t] is [T] to reads
+    }
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\n[t]\r\n");
+}
 
 TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {
     TempDir dir;

@@ -233,3 +233,30 @@ TEST(IniFileWrite, ManyNewSectionsAreEachFoundByAnySpelling) {
     const IniFile again(dir / "f.ini");
     for (int m = 0; m < 70; ++m) EXPECT_EQ(again.ReadString("sec\xd1\x8f" + std::to_string(m), "A", "-"), "v" + std::to_string(m));
 }
+
+namespace {
+
+// Writes tried out and discarded leave nothing behind: reads give the file's values
+// again, sections the writes added are gone, a flush writes nothing, and a later
+// write goes onto the file as it is.
+TEST(IniDiscardWrites, ForgetsEveryWriteSinceTheLastFlush) {
+    TempDir dir;
+    const std::string before = "[S]\r\nA=1\r\n";
+    WriteBytes(dir / "f.ini", before);
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("S", "A", "2");
+    ini.WriteString("New", "K", "v");
+    ASSERT_EQ(ini.ReadString("S", "A", "-"), "2");
+
+    ini.DiscardWrites();
+
+    EXPECT_EQ(ini.ReadString("S", "A", "-"), "1");
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"S"});
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), before);
+    ini.WriteString("S", "B", "3");
+    ini.UpdateFile();
+    EXPECT_EQ(ReadBytes(dir / "f.ini"), "[S]\r\nA=1\r\nB=3\r\n");
+}
+
+}  // namespace

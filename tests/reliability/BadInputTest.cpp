@@ -209,14 +209,14 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
     WriteBytes(folder / kChannelFileName, files.channels);
 
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Name(0), "Modem A");
     EXPECT_EQ(list.Field(0, fCmdInit), "AT&F^M");
     EXPECT_EQ(list.Field(0, fRingCount), files.loadedRingCount);
     list.SetField(0, fCmdInit, "ATZ^M");
     list.SetField(0, fRingCount, "3");
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
 
     // Compared whole, not line by line: a moved or doubled byte anywhere shows.
     const std::string modemsAfter = Applied(files.modems, files.modemEdits);
@@ -225,7 +225,7 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter) << "OrvekS.ini differs";
 
     // A second save with nothing changed changes nothing.
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), channelsAfter);
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
@@ -234,36 +234,63 @@ TEST_P(BadInput, LoadsAndTheSaveChangesOnlyItsOwnLines) {
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
+// The plain files, the channel's Line holding a NUL, written into the folder.
+Files WriteWithNulInLine(const ScratchFolder& folder) {
+    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
+    WriteBytes(folder / kModemFileName, files.modems);
+    WriteBytes(folder / kChannelFileName, files.channels);
+    return files;
+}
+
 // A value the file holds with a NUL in it is loaded as it is. Where the file reads it
 // so already the save leaves its line as it is; written anywhere else it would be
 // cut for the server, so the save refuses it, names it, and writes nothing.
 TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
     ScratchFolder folder;
-    Files files = WithChannelLines(Replace(ChannelLines(), "Line=Dialup", std::string("Line=Dial\0up", 12)));
-    WriteBytes(folder / kModemFileName, files.modems);
-    WriteBytes(folder / kChannelFileName, files.channels);
+    const Files files = WriteWithNulInLine(folder);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Field(0, fLine), std::string("Dial\0up", 7));
     list.SetField(0, fCmdInit, "ATZ^M");
 
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     const std::string modemsAfter = Applied(files.modems, kModemEdit);
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
-    EXPECT_EQ(SaveMessage(list, folder.Path()),
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
               RefusalFacts(0, fLine, RefusalReason::LineBreak));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     list.SetField(0, fLine, "Dialup");
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
                                  "RingCount=1\r\nCheckLineTime=0\r\n");
+}
+
+// Two entries on one port: the first one's save rewrites the channel's Line, so the
+// second's NUL value, which the file reads so now, would have to be written after
+// all. The check runs the save's writes in order, so it is refused before any is.
+TEST(BadInputValue, NulValueAnEarlierEntryWritesOverIsRefusedBeforeAnyWrite) {
+    ScratchFolder folder;
+    const Files files = WriteWithNulInLine(folder);
+    ModemList loaded;
+    FolderSnapshot seen = LoadModems(loaded, folder.Path());
+    ASSERT_EQ(loaded.Count(), 1);
+    ModemEntry first = loaded.At(0);
+    first.name = "Modem B";
+    first[fLine] = "Dialup";
+    ModemList list;
+    list.Append(first);
+    list.Append(loaded.At(0));
+
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), RefusalFacts(1, fLine, RefusalReason::LineBreak));
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), files.modems);
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 }
 
 // A value the file reads as it is now is never refused, however it is spelled there:
@@ -285,12 +312,12 @@ TEST_P(UntouchedValue, LoadsAndStaysByteForByte) {
     WriteBytes(folder / kModemFileName, files.modems);
     WriteBytes(folder / kChannelFileName, files.channels);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Field(0, fCmdDialPrefix), GetParam().loaded);
     list.SetField(0, fCmdInit, "ATZ^M");
 
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), "");
     EXPECT_EQ(ReadBytes(folder / kModemFileName), Applied(files.modems, kModemEdit));
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 }

@@ -15,6 +15,7 @@
 #include "ScratchFolder.h"
 #include "SmallServer.h"
 #include "config/ModemConfig.h"
+#include "config/SectionsGone.h"
 
 namespace fs = std::filesystem;
 
@@ -79,7 +80,8 @@ TEST_P(AnotherProgram, EditBetweenLoadAndSaveIsKept) {
     const OtherEdit& e = GetParam();
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     const fs::path channels = folder / kChannelFileName;
     const std::string edited = e.change(small_server::ChannelsBefore());
     InAnotherProcess([&] {
@@ -93,7 +95,7 @@ TEST_P(AnotherProgram, EditBetweenLoadAndSaveIsKept) {
         if (e.keepStamp) fs::last_write_time(channels, stamp);
     });
 
-    ASSERT_EQ(SaveMessage(list, folder.Path()), "");
+    ASSERT_EQ(SaveMessage(list, folder.Path(), seen), "");
 
     EXPECT_EQ(ReadBytes(channels), Replaced(edited, "RingCount=1\r\n", "RingCount=3\r\n"));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
@@ -138,10 +140,10 @@ TEST(RepeatedSave, ChangesNoByteOfABigFolder) {
     const Snapshot modems = Take(folder / kModemFileName);
     const Snapshot channels = Take(folder / kChannelFileName);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), big_server::kBoundModems);
     for (int save = 0; save < 2; ++save) {
-        SaveModems(list, folder.Path());
+        SaveModems(list, folder.Path(), seen);
         EXPECT_EQ(Take(folder / kModemFileName), modems) << "save " << save;
         EXPECT_EQ(Take(folder / kChannelFileName), channels) << "save " << save;
     }
@@ -151,37 +153,96 @@ TEST(RepeatedSave, ChangesNoByteOfABigFolder) {
 TEST(RepeatedSave, SecondSaveAfterAnEditChangesNothingMore) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
-    ModemList list = small_server::LoadAndEdit(folder.Path());
-    SaveModems(list, folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+    SaveModems(list, folder.Path(), seen);
     const Snapshot modems = Take(folder / kModemFileName);
     const Snapshot channels = Take(folder / kChannelFileName);
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(Take(folder / kModemFileName), modems);
     EXPECT_EQ(Take(folder / kChannelFileName), channels);
     EXPECT_EQ(modems.bytes, small_server::ModemsAfter());
     EXPECT_EQ(channels.bytes, small_server::ChannelsAfter());
 }
 
-// A section the load saw and another program then removed looks like a file cut
-// short in the middle of a rewrite: the save refuses until the folder is loaded
-// again, which takes the file as it is then.
-TEST(AnotherProgram, RemovedSectionRefusesTheSaveUntilTheNextLoad) {
+// A section the load saw and another program then removed for good is no file cut
+// short in the middle of a rewrite, which waiting would make whole: the save
+// refuses, naming the file and the section, until the folder is loaded again,
+// which takes the file as it is then. Neither file is written.
+struct RemovedCase {
+    const char* label;
+    const char* file;
+    std::string extra;    // the section the load sees and the other program removes
+    std::string section;  // its name
+};
+
+void PrintTo(const RemovedCase& c, std::ostream* os) { *os << c.label; }
+
+class RemovedSection : public testing::TestWithParam<RemovedCase> {};
+
+TEST_P(RemovedSection, RefusesNamingItUntilTheNextLoad) {
+    const RemovedCase& c = GetParam();
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    const fs::path file = folder / c.file;
+    const std::string before = ReadBytes(file).value();
+    WriteBytes(file, before + c.extra);
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+    InAnotherProcess([&] { WriteBytes(file, before); });
+
+    try {
+        SaveModems(list, folder.Path(), seen);
+        ADD_FAILURE() << "the save went ahead";
+    } catch (const SectionsGone& gone) {
+        EXPECT_EQ(gone.File(), file);
+        EXPECT_EQ(gone.Sections(), std::vector<std::string>{c.section});
+        EXPECT_EQ(std::string(gone.what()), UnableToWrite(file) + ": another program has removed the section \"" +
+                                                c.section + "\" from it since it was read");
+    }
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore()) << "refused before either write";
+    EXPECT_NE(SaveMessage(list, folder.Path(), seen), "") << "a second save is refused as well";
+
+    ModemList reloaded;
+    seen = LoadModems(reloaded, folder.Path());
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), "");
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsAfter());
+    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemovedSection,
+    testing::Values(RemovedCase{"FromTheChannelFile", kChannelFileName, "[Extra]\r\nX=1\r\n", "Extra"},
+                    RemovedCase{"FromTheModemFile", kModemFileName,
+                                small_server::ServerBytes("[Запасной]\nPort=4\n"), "Запасной"}),
+    [](const testing::TestParamInfo<RemovedCase>& info) { return std::string(info.param.label); });
+
+// What a save wrote is what the next one holds the files to: a channel the save
+// added and another program then removed is refused as removed. Only a snapshot
+// that never saw it (here an empty one, which takes the files as they are) writes
+// the channel again.
+TEST(RemovedSection, AddedByTheLastSaveIsHeldToByTheNext) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     const fs::path channels = folder / kChannelFileName;
-    WriteBytes(channels, small_server::ChannelsBefore() + "[Extra]\r\nX=1\r\n");
-    ModemList list = small_server::LoadAndEdit(folder.Path());
-    InAnotherProcess([&] { WriteBytes(channels, small_server::ChannelsBefore()); });
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+    list.SetField(0, fPort, "5");
+    ASSERT_EQ(SaveMessage(list, folder.Path(), seen), "");
+    const std::string saved = ReadBytes(channels).value();
+    ASSERT_NE(saved.find("[Channels\\Com5]"), std::string::npos);
+    InAnotherProcess([&] { WriteBytes(channels, small_server::ChannelsAfter()); });
+    list.SetField(0, fRingCount, "7");
 
-    EXPECT_EQ(SaveMessage(list, folder.Path()),
-              UnableToWrite(channels) + ": the file is being changed by another program");
-    EXPECT_EQ(ReadBytes(channels), small_server::ChannelsBefore());
-    EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore()) << "refused before either write";
-
-    ModemList reloaded;
-    LoadModems(reloaded, folder.Path());
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
+              UnableToWrite(channels) + ": another program has removed the section \"Channels\\Com5\" from it since it "
+                                        "was read");
     EXPECT_EQ(ReadBytes(channels), small_server::ChannelsAfter());
+
+    FolderSnapshot none;
+    EXPECT_EQ(SaveMessage(list, folder.Path(), none), "");
+    EXPECT_NE(ReadBytes(channels).value().find("[Channels\\Com5]"), std::string::npos);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ Values ValuesAfter(long flushes, const Values& base, long first, ValueOf valueOf
 [[noreturn]] void SaveForever(const fs::path& folder, long first, int report) {
     try {
         ModemList list;
-        LoadModems(list, folder);
+        FolderSnapshot seen = LoadModems(list, folder);
         if (list.Count() != kBoundModems) _exit(3);
         for (int k = 0; k < kBoundModems; ++k) {
             if (list.Name(k) != big_server::ModemName(k)) _exit(4);
@@ -69,7 +69,7 @@ Values ValuesAfter(long flushes, const Values& base, long first, ValueOf valueOf
                 list.SetField(k, fCmdInit, CmdInitOf(i));
                 list.SetField(k, fRingCount, RingCountOf(i));
             }
-            SaveModems(list, folder);
+            SaveModems(list, folder, seen);
             const char saved = 's';
             if (::write(report, &saved, 1) != 1) _exit(5);
         }
@@ -121,10 +121,10 @@ std::chrono::microseconds TimeOneSave() {
     WriteBytes(copy / kModemFileName, big_server::ModemFile(big_server::InitialCmdInits()));
     WriteBytes(copy / kChannelFileName, big_server::ChannelFile(big_server::InitialRingCounts()));
     ModemList list;
-    LoadModems(list, copy.Path());
+    FolderSnapshot seen = LoadModems(list, copy.Path());
     for (int k = 0; k < list.Count(); ++k) list.SetField(k, fCmdInit, CmdInitOf(1));
     const auto start = std::chrono::steady_clock::now();
-    SaveModems(list, copy.Path());
+    SaveModems(list, copy.Path(), seen);
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 }
 
@@ -248,13 +248,13 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
     // The next whole save reads the folder the kills left and cleans it up. It
     // changes both files, as only a flush of a file removes that file's leftover.
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), kBoundModems);
     for (int k = 0; k < kBoundModems; ++k) {
         list.SetField(k, fCmdInit, CmdInitOf(first));
         list.SetField(k, fRingCount, RingCountOf(first));
     }
-    SaveModems(list, folder.Path());
+    SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(modems), big_server::ModemFile(ValuesAfter(kBoundModems, cmdBase, first, CmdInitOf)));
     EXPECT_EQ(ReadBytes(channels), big_server::ChannelFile(ValuesAfter(kBoundModems, ringBase, first, RingCountOf)));
     EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{}) << "after the last round left "

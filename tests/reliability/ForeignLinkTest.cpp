@@ -81,7 +81,8 @@ TEST_P(LinkInAnotherUsersFolder, IsFollowedForWritingOnlyWhenItLendsNoRights) {
 
     const std::string notice = ForeignLinkNotice(folder.Path());
     ModemList list = small_server::Edited();
-    const std::string message = SaveMessage(list, folder.Path());
+    FolderSnapshot none;
+    const std::string message = SaveMessage(list, folder.Path(), none);
 
     if (c.refused) {
         const std::string expected = UnableToWrite(link) +
@@ -129,12 +130,13 @@ TEST(LinkInAnotherUsersFolder, AnUnprivilegedSaversOwnLinkIsWrittenThrough) {
         AsUnprivileged::GiveAway(elsewhere.Path());
         AsUnprivileged::GiveAway(target);
     }
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     std::string message;
     {
         AsUnprivileged user;
         if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadBytes(target), small_server::ChannelsAfter());

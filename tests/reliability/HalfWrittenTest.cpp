@@ -92,7 +92,7 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
     const std::string text = ServerChannels();
     WriteBytes(channels, text);
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
 
     auto* control = static_cast<Control*>(
@@ -105,17 +105,23 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
     Pause(*control);
 
     const std::string refusal = UnableToWrite(channels) + ": the file is being changed by another program";
-    long written = 0, refused = 0, lost = 0;
+    // A stand-in held up mid-write for longer than the save looks (a busy machine)
+    // leaves a file that does not change and lacks sections, as one whose sections
+    // were removed: that refusal names them instead, and is as safe.
+    const std::string removed = UnableToWrite(channels) + ": another program has removed the section";
+    long written = 0, refused = 0, takenForRemoved = 0, lost = 0;
     for (long i = 0; i < saves; ++i) {
         list.SetField(0, fRingCount, std::to_string(100 + i));
         Resume(*control);
         Nap(i % 7 * 300);  // lands the save at changing points of the other program's round
-        const std::string message = SaveMessage(list, folder.Path());
+        const std::string message = SaveMessage(list, folder.Path(), seen);
         Pause(*control);
         if (message.empty()) {
             ++written;
+        } else if (message.starts_with(removed)) {
+            ++takenForRemoved;
         } else {
-            ASSERT_EQ(message, refusal);
+            EXPECT_EQ(message, refusal);
             ++refused;
         }
         // The stand-in is between rounds: what the file holds now stays.
@@ -128,8 +134,9 @@ TEST(HalfWrittenByAnotherProgram, NoSaveMakesAHalfFilePermanent) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-    std::cout << "saves " << saves << ": written " << written << ", refused " << refused << ", sections lost "
-              << lost << " (the other program rewrote the file " << control->rounds.load() << " times)\n";
+    std::cout << "saves " << saves << ": written " << written << ", refused " << refused << ", taken for removed "
+              << takenForRemoved << ", sections lost " << lost << " (the other program rewrote the file "
+              << control->rounds.load() << " times)\n";
     EXPECT_EQ(lost, 0);
     EXPECT_GT(written, 0);
     ::munmap(control, sizeof(Control));

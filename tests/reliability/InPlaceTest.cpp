@@ -58,12 +58,13 @@ TEST_P(SavedByAnotherUser, KeepsTheFilesOwnerGroupAndIdentity) {
     for (const char* name : {kModemFileName, kChannelFileName}) Own(folder / name, c.user, c.group, c.mode);
     const ino_t modemInode = Stat(folder / kModemFileName).st_ino;
     const ino_t channelInode = Stat(folder / kChannelFileName).st_ino;
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     std::string message;
     {
         AsUnprivileged user;
         ASSERT_TRUE(user.Active());
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
@@ -92,8 +93,9 @@ TEST(SavedByAnotherUser, AReplacementKeepsExtendedAttributes) {
     if (::setxattr(modems.c_str(), "user.orvek", value.data(), value.size(), 0) != 0) {
         GTEST_SKIP() << "the file system keeps no user attributes";
     }
-    ModemList list = small_server::LoadAndEdit(folder.Path());
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), "");
     EXPECT_EQ(ReadBytes(modems), small_server::ModemsAfter());
     std::string read(64, '\0');
     const ssize_t length = ::getxattr(modems.c_str(), "user.orvek", read.data(), read.size());
@@ -137,8 +139,9 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
         if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
         // Each step of the write ends with a sync of the file.
         EndAfterSyncsOf(folder / kModemFileName, c.killedAfterStep);
-        ModemList list = small_server::LoadAndEdit(folder.Path(), c.after);
-        SaveModems(list, folder.Path());
+        FolderSnapshot seen;
+        ModemList list = small_server::LoadAndEdit(folder.Path(), seen, c.after);
+        SaveModems(list, folder.Path(), seen);
         _exit(4);  // never stopped: the step was not reached
     }
     int status = 0;

@@ -100,7 +100,8 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
         WriteBytes(folder / kChannelFileName, kChannels);
         ModemList list = RandomList(random);
 
-        const std::string message = SaveMessage(list, folder.Path());
+        FolderSnapshot none;
+        const std::string message = SaveMessage(list, folder.Path(), none);
 
         EXPECT_EQ(!message.empty(), MustRefuse(list)) << message;
         if (!message.empty()) {
@@ -111,7 +112,7 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
         }
         ++saved;
         ModemList loaded;
-        LoadModems(loaded, folder.Path());
+        FolderSnapshot seen = LoadModems(loaded, folder.Path());
         std::vector<ModemEntry> shown(loaded.begin(), loaded.end());
         std::sort(shown.begin(), shown.end(), [](const ModemEntry& a, const ModemEntry& b) { return a.name < b.name; });
         const std::vector<ModemEntry> kept = Kept(list);
@@ -119,7 +120,7 @@ TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
         EXPECT_EQ(shown, kept);
         const auto modems = ReadBytes(folder / kModemFileName);
         const auto channels = ReadBytes(folder / kChannelFileName);
-        EXPECT_EQ(SaveMessage(loaded, folder.Path()), "");
+        EXPECT_EQ(SaveMessage(loaded, folder.Path(), seen), "");
         EXPECT_EQ(ReadBytes(folder / kModemFileName), modems);
         EXPECT_EQ(ReadBytes(folder / kChannelFileName), channels);
     }

@@ -136,7 +136,8 @@ TEST_P(RoundTrip, SavesWhatReadsBackOrRefusesBeforeWriting) {
     entry[fLine] = c.line;
     list.Append(entry);
 
-    const std::string message = SaveMessage(list, folder.Path());
+    FolderSnapshot none;
+    const std::string message = SaveMessage(list, folder.Path(), none);
 
     if (!c.refusal.empty()) {
         EXPECT_EQ(message, c.refusal);
@@ -176,14 +177,14 @@ TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     ModemList list;
-    LoadModems(list, folder.Path());
+    FolderSnapshot seen = LoadModems(list, folder.Path());
     list.SetName(0, c.names.front());
     for (std::size_t i = 1; i < c.names.size(); ++i) {
         ModemEntry entry = NewModemEntry(static_cast<int>(i) + 1, {1, 2, 3});
         entry.name = c.names[i];
         list.Append(entry);
     }
-    EXPECT_EQ(SaveMessage(list, folder.Path()), c.message);
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), c.message);
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
 }

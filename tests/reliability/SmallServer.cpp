@@ -15,9 +15,9 @@ void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std
     std::filesystem::create_symlink(target, folder / kChannelFileName);
 }
 
-ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cmdInit) {
+ModemList LoadAndEdit(const std::filesystem::path& folder, FolderSnapshot& seen, const std::string& cmdInit) {
     ModemList list;
-    LoadModems(list, folder);
+    seen = LoadModems(list, folder);
     if (list.Count() != 1) throw std::logic_error("the small server shows one modem");
     list.SetField(0, fCmdInit, cmdInit);
     list.SetField(0, fRingCount, std::to_string(kEditedRingCount));
@@ -37,9 +37,9 @@ ModemList Edited(const std::string& cmdInit) {
 
 }  // namespace small_server
 
-std::string SaveMessage(ModemList& list, const std::filesystem::path& folder) {
+std::string SaveMessage(ModemList& list, const std::filesystem::path& folder, FolderSnapshot& seen) {
     try {
-        SaveModems(list, folder);
+        SaveModems(list, folder, seen);
     } catch (const IniError& error) {
         return error.what();
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SmallServerFiles.h"
+#include "config/FolderSnapshot.h"
 #include "config/ModemList.h"
 #include "config/SaveRefusal.h"
 
@@ -23,15 +24,17 @@ inline std::string ChannelsAfter() { return Channels(kEditedRingCount); }
 // Writes the folder with its channel file moved to `target` and a link to it in its
 // place.
 void WriteWithChannelFileLinkedTo(const std::filesystem::path& folder, const std::filesystem::path& target);
-// Loads the folder and makes the edit; the list then holds exactly Edited().
-ModemList LoadAndEdit(const std::filesystem::path& folder, const std::string& cmdInit = kEditedCmdInit);
+// Loads the folder and makes the edit; the list then holds exactly Edited(), and
+// `seen` what the load found.
+ModemList LoadAndEdit(const std::filesystem::path& folder, FolderSnapshot& seen,
+                      const std::string& cmdInit = kEditedCmdInit);
 ModemList Edited(const std::string& cmdInit = kEditedCmdInit);
 
 }  // namespace small_server
 
-// What a save reported: the IniError's message (for an entry it refused, the
-// facts of the SaveRefusal), or "" when it succeeded.
-std::string SaveMessage(ModemList& list, const std::filesystem::path& folder);
+// What a save, holding the files to `seen`, reported: the IniError's message (for an
+// entry it refused, the facts of the SaveRefusal), or "" when it succeeded.
+std::string SaveMessage(ModemList& list, const std::filesystem::path& folder, FolderSnapshot& seen);
 // The message of a SaveRefusal with these facts: entry, field, reason and what the
 // reason is about.
 std::string RefusalFacts(int entry, int field, RefusalReason reason, const std::string& subject = {},

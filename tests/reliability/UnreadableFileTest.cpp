@@ -125,7 +125,8 @@ TEST_P(ForeseenRefusal, WritesNeitherFile) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     GiveFolderAway(folder.Path());
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     c.arrange(folder.Path());
     const std::optional<std::string> modemsBefore = ReadBytes(folder / kModemFileName);
     const std::optional<std::string> channelsBefore = ReadBytes(folder / kChannelFileName);
@@ -133,7 +134,7 @@ TEST_P(ForeseenRefusal, WritesNeitherFile) {
     {
         AsUnprivileged user;
         if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, UnableToWrite(folder / c.refusedFile));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsBefore);

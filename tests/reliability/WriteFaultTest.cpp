@@ -41,9 +41,9 @@ void GiveFolderAway(const fs::path& folder) {
     AsUnprivileged::GiveAway(folder / kChannelFileName);
 }
 
-void ExpectSecondSaveWritesTheEdits(ModemList& list, const fs::path& folder,
+void ExpectSecondSaveWritesTheEdits(ModemList& list, const fs::path& folder, FolderSnapshot& seen,
                                     const std::string& cmdInit = small_server::kEditedCmdInit) {
-    EXPECT_EQ(SaveMessage(list, folder), "");
+    EXPECT_EQ(SaveMessage(list, folder, seen), "");
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter(cmdInit));
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsAfter());
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{kModemFileName, kChannelFileName}));
@@ -66,7 +66,8 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     GiveFolderAway(folder.Path());
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     Chmod(folder / c.file, 0444);
     std::string message;
     {
@@ -75,7 +76,7 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
             user.emplace();
             if (!user->Active()) GTEST_SKIP() << "cannot drop root's privileges";
         }
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, UnableToWrite(folder / c.file));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
@@ -85,7 +86,7 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 
     Chmod(folder / c.file, 0644);
-    ExpectSecondSaveWritesTheEdits(list, folder.Path());
+    ExpectSecondSaveWritesTheEdits(list, folder.Path(), seen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReadOnlyFile, testing::Values(
@@ -101,13 +102,14 @@ TEST(WriteFault, ReadOnlyFolderWithWritableFilesIsWrittenInPlace) {
     GiveFolderAway(folder.Path());
     const ino_t modemInode = Stat(folder / kModemFileName).st_ino;
     const ino_t channelInode = Stat(folder / kChannelFileName).st_ino;
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
     Chmod(folder.Path(), 0555);
     std::string message;
     {
         AsUnprivileged user;
         if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
@@ -122,16 +124,17 @@ TEST(WriteFault, FolderRemovedAfterLoad) {
     const fs::path folder = parent / "server";
     fs::create_directory(folder);
     small_server::WriteTo(folder);
-    ModemList list = small_server::LoadAndEdit(folder);
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder, seen);
     fs::remove_all(folder);
 
-    EXPECT_EQ(SaveMessage(list, folder), UnableToWrite(folder / kModemFileName));
+    EXPECT_EQ(SaveMessage(list, folder, seen), UnableToWrite(folder / kModemFileName));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(EntriesOf(list), EntriesOf(small_server::Edited()));
 
     fs::create_directory(folder);
     small_server::WriteTo(folder);
-    ExpectSecondSaveWritesTheEdits(list, folder);
+    ExpectSecondSaveWritesTheEdits(list, folder, seen);
 }
 
 // How the disk is made full: a real small file system (where the test may mount
@@ -165,7 +168,8 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
     GiveFolderAway(folder);
     // Longer than a page, so that even the file's last block cannot take it.
     const std::string cmdInit = "AT" + std::string(3 * 4096, 'Z') + "^M";
-    ModemList list = small_server::LoadAndEdit(folder, cmdInit);
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder, seen, cmdInit);
     const fs::path filler = small ? small->Path() / "filler" : fs::path();
     if (small) small->Fill(filler);
     if (c.inPlace) Chmod(folder, 0555);
@@ -180,7 +184,7 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
         // the first page.
         std::optional<FileSizeLimit> limit;
         if (c.how == FullDisk::SizeLimit) limit.emplace(4096);
-        message = SaveMessage(list, folder);
+        message = SaveMessage(list, folder, seen);
     }
     EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsBefore());
@@ -190,7 +194,7 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
 
     Chmod(folder, 0755);
     if (small) fs::remove(filler);
-    ExpectSecondSaveWritesTheEdits(list, folder, cmdInit);
+    ExpectSecondSaveWritesTheEdits(list, folder, seen, cmdInit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DiskFull, testing::Values(
@@ -215,7 +219,8 @@ TEST(WriteFault, InPlaceRewriteStoppedPartWayPutsTheOldBytesBack) {
     ASSERT_LT(after.size(), before.size());
     const std::size_t firstDifference =
         static_cast<std::size_t>(std::mismatch(after.begin(), after.end(), before.begin()).first - after.begin());
-    ModemList list = small_server::LoadAndEdit(folder.Path(), cmdInit);
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen, cmdInit);
     Chmod(folder.Path(), 0555);
     std::string message;
     {
@@ -223,7 +228,7 @@ TEST(WriteFault, InPlaceRewriteStoppedPartWayPutsTheOldBytesBack) {
         if (!user.Active()) GTEST_SKIP() << "cannot drop root's privileges";
         // Two bytes of the new text get in, then the write is stopped.
         FileSizeLimit limit(firstDifference + 2);
-        message = SaveMessage(list, folder.Path());
+        message = SaveMessage(list, folder.Path(), seen);
     }
     EXPECT_EQ(message, UnableToWrite(folder / kModemFileName));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), before);
@@ -232,7 +237,7 @@ TEST(WriteFault, InPlaceRewriteStoppedPartWayPutsTheOldBytesBack) {
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 
     Chmod(folder.Path(), 0755);
-    ExpectSecondSaveWritesTheEdits(list, folder.Path(), cmdInit);
+    ExpectSecondSaveWritesTheEdits(list, folder.Path(), seen, cmdInit);
 }
 
 // The server's file as a link into another folder, with its own permissions and,
@@ -246,9 +251,10 @@ TEST(WriteFault, SymlinkedChannelFileStaysALinkAndKeepsModeAndOwner) {
     const bool root = RunningAsRoot();
     if (root) AsUnprivileged::GiveAway(real);
     const struct stat before = Stat(real);
-    ModemList list = small_server::LoadAndEdit(folder.Path());
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
 
-    EXPECT_EQ(SaveMessage(list, folder.Path()), "");
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), "");
 
     EXPECT_TRUE(fs::is_symlink(folder / kChannelFileName));
     EXPECT_EQ(fs::read_symlink(folder / kChannelFileName), real);
