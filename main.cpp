@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "ui/AppSetup.h"
 #include "ui/cnfOrvek.h"
@@ -6,7 +7,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     SetUpApplication(app);
-    TForm1 form;
+    // The one argument: the server folder, as a shortcut for one server gives it.
+    const QStringList arguments = QCoreApplication::arguments();
+    TForm1 form(nullptr, arguments.size() > 1 ? arguments.at(1) : QString());
     form.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "config/Cp1251.h"
 
@@ -113,6 +114,10 @@ int FindItemText(const std::vector<std::string>& items, std::string_view text) {
     return -1;
 }
 
-int FindPortItem(const std::vector<std::string>& labels, std::string_view portValue) {
-    return FindItemText(labels, "Com" + std::string(portValue));
+// A busy port is still the modem's port: the server holds its ports while it runs.
+int FindPortItem(const std::vector<int>& numbers, std::string_view portValue) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (std::to_string(numbers[i]) == portValue) return static_cast<int>(i);
+    }
+    return -1;
 }

@@ -27,5 +27,6 @@ int ReadFlowControl(std::string_view text);
 
 // The item whose whole text equals `text` without regard to case, or -1.
 int FindItemText(const std::vector<std::string>& items, std::string_view text);
-// Port look-up: the item whose whole text equals "Com" + value, or -1.
-int FindPortItem(const std::vector<std::string>& labels, std::string_view portValue);
+// Port look-up: the first item whose port number, written in decimal, is the
+// whole value, whatever its label says of the port's state; or -1.
+int FindPortItem(const std::vector<int>& numbers, std::string_view portValue);

@@ -37,8 +37,6 @@ std::string SizeRefusal(const fs::path& file) {
     return "the file is larger than 256 MB, more than any configuration file this program reads";
 }
 
-constexpr int kFlushAttempts = 6;
-constexpr std::chrono::milliseconds kFirstPause{2};
 constexpr std::string_view kBeingChanged = "the file is being changed by another program";
 // A file that has lacked a section seen before for this long, unchanged, is not a
 // writer's half file: writers that cut a file write the rest within milliseconds,
@@ -48,14 +46,11 @@ constexpr std::string_view kBeingChanged = "the file is being changed by another
 constexpr std::chrono::milliseconds kSettledAfter{50};
 constexpr std::chrono::milliseconds kSecondLook{250};
 
-// Another program's write in progress may be done in a moment: `attempt` is tried
-// again after growing pauses until it succeeds; it is told which try is the last.
-void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
-    std::chrono::milliseconds pause = kFirstPause;
-    for (int n = 1; !attempt(n == kFlushAttempts); ++n) {
-        std::this_thread::sleep_for(pause);
-        pause *= 2;
-    }
+using ini_platform::RetryWithPauses;
+
+// A writer that has cut the file may be in the middle of its last line.
+bool EndsInALineBreak(std::string_view bytes) {
+    return !bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r');
 }
 
 }  // namespace
@@ -66,6 +61,10 @@ struct IniFile::Impl {
     // The file as last read or written: its status, whether it existed.
     ini_platform::FileStatus status;
     bool diskExists = false;
+    // The file as this object last put it in place: no other program is then in the
+    // middle of writing it.
+    ini_platform::FileStatus ownWrite;
+    bool Ours() const { return ownWrite.exists && status == ownWrite; }
     // The file as read, with the pending writes beside its bytes.
     IniDocument document;
     std::vector<PendingWrite> pending;
@@ -105,7 +104,13 @@ struct IniFile::Impl {
     // The seen sections the document lacks, as UTF-8 names.
     std::vector<std::string> MissingSections() const;
     bool FindsSeenSections() const { return MissingSections().empty(); }
-    bool HoldsSeenSections() const { return ListsSeenSections() || FindsSeenSections(); }
+    bool HoldsSeenSections() const {
+        return (ListsSeenSections() || FindsSeenSections()) && !CutInItsLastLine();
+    }
+    // A file that ended in a line break when it was seen, and now stops in a line.
+    bool CutInItsLastLine() const {
+        return seen.endedInALineBreak_ && !Disk().empty() && !EndsInALineBreak(Disk());
+    }
     void NoteSections();
     // For a file that still lacks seen sections when the retries are over.
     [[noreturn]] void RefuseLacking();
@@ -147,8 +152,10 @@ void IniFile::Impl::RefuseLacking() {
     if (std::chrono::steady_clock::now() - lastChange >= kSettledAfter) {
         std::this_thread::sleep_for(kSecondLook);
         Read();
-        if (std::chrono::steady_clock::now() - lastChange >= kSecondLook && !HoldsSeenSections()) {
-            throw SectionsGone(file, MissingSections());
+        // Only sections can have been removed: a last line cut short is a writer's.
+        std::vector<std::string> missing = MissingSections();
+        if (std::chrono::steady_clock::now() - lastChange >= kSecondLook && !missing.empty()) {
+            throw SectionsGone(file, std::move(missing));
         }
     }
     Unwritable(kBeingChanged);
@@ -157,7 +164,9 @@ void IniFile::Impl::RefuseLacking() {
 // A read that lacks a section seen before shows a file being written, which adds to
 // nothing.
 void IniFile::Impl::NoteSections() {
-    if (ListsSeenSections() || !FindsSeenSections()) return;
+    if (!HoldsSeenSections()) return;
+    if (!Disk().empty()) seen.endedInALineBreak_ = EndsInALineBreak(Disk());
+    if (ListsSeenSections()) return;
     std::string& joined = seen.joined_;
     joined.clear();
     for (std::size_t n = 0; n < document.SectionCount(); ++n) joined.append(document.SectionName(n)).append(1, '\n');
@@ -298,7 +307,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     }
     // Listed alike (sections the writes add included), they need no noting again.
     const bool listed = ListsSeenSections();
-    if (!listed && !FindsSeenSections()) {
+    if ((!listed && !FindsSeenSections()) || CutInItsLastLine()) {
         if (lastAttempt) RefuseLacking();
         return false;
     }
@@ -309,7 +318,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     if (IsUtf16(Disk())) Unwritable();
     std::string bytes = document.Bytes();
     try {
-        ini_platform::ReplaceContents(file, bytes, status, Disk());
+        ownWrite = ini_platform::ReplaceContents(file, bytes, {status, Disk(), Ours()});
     } catch (const ini_platform::ChangedMeanwhile&) {
         if (lastAttempt) Unwritable(kBeingChanged);
         return false;
@@ -322,7 +331,7 @@ bool IniFile::Impl::TryFlush(bool lastAttempt) {
     Written();
     if (!listed) NoteSections();
     diskExists = true;
-    status = ini_platform::StatusOf(file);
+    status = ownWrite;
     return true;
 }
 
@@ -357,12 +366,16 @@ void IniFile::CheckWritable() const {
     } catch (const std::system_error&) {
         d.Unwritable();
     }
-    // A file cut short now may be whole in a moment, as the flush would find. A read
-    // of a file that has not changed since is only a look at its status.
+    // A file cut short now, or changed a moment ago, may be whole in a moment, as the
+    // flush would find. A read of a file that has not changed since is only a look at
+    // its status.
     RetryWithPauses([&d](bool lastAttempt) {
         d.Read();
-        if (d.HoldsSeenSections()) return true;
-        if (lastAttempt) d.RefuseLacking();
+        if (d.HoldsSeenSections() && (d.Ours() || ini_platform::HasRested(d.status))) return true;
+        if (lastAttempt) {
+            if (!d.HoldsSeenSections()) d.RefuseLacking();
+            d.Unwritable(kBeingChanged);
+        }
         return false;
     });
 }

@@ -61,12 +61,16 @@
 //   changed, so another program's edit made before the flush is kept. A file that
 //   opens with a UTF-16 byte-order mark is never written: a line of single bytes
 //   would corrupt it.
-// - UpdateFile replaces only what it read: when the file changed between its read
-//   and the replacement (unless it was rewritten with the very bytes read), or when
-//   the read lacks a section this object has seen in the file, or was given as seen
-//   (the other program has cut the file and not yet written the rest), it pauses
-//   and starts again, a few times, then refuses. A file that lacked the section all
-//   that time, unchanged, had it removed: that refusal is a SectionsGone.
+// - UpdateFile replaces only a finished state of what it read: when the file changed
+//   between its read and the replacement (its bytes are compared, right before the
+//   replacement, after the new file is written and synced), when it changed less
+//   than a quiet time before (ini_platform::HasRested; another program may be
+//   between two steps of its rewrite) unless this object wrote it so, or when the
+//   read lacks a section this object has seen in the file, or was given as seen, or
+//   stops inside a line where the file seen ended in a line break (the other
+//   program has cut the file and not yet written the rest), it pauses and starts
+//   again from a fresh read, a few times, then refuses. A file that lacked the
+//   section all that time, unchanged, had it removed: that refusal is a SectionsGone.
 // - When UpdateFile fails it raises IniError("Unable to write to <file>..."), the
 //   file is as it was and the writes are kept for a later UpdateFile. The
 //   destructor writes nothing.
@@ -124,8 +128,9 @@ public:
     void CheckReadable() const;
     // Throws the IniError a flush would throw for what can be seen before writing:
     // the file cannot be read, or neither replaced nor written in place, or it is a
-    // link planted by another user (see ForeignLinkRefusal), or it lacks sections
-    // seen in it (as UpdateFile waits and refuses). Writes nothing.
+    // link planted by another user (see ForeignLinkRefusal), or it is cut short,
+    // lacks sections seen in it or keeps changing (as UpdateFile waits and refuses).
+    // Writes nothing.
     void CheckWritable() const;
     // The message a flush would be refused with because the file is, or goes
     // through, a link that another user made to a file that user does not own;

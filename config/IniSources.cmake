@@ -8,7 +8,8 @@ set(ORVEK_INI_SOURCES
     ${ORVEK_CONFIG_DIR}/IniValueText.cpp
     ${ORVEK_CONFIG_DIR}/SectionsGone.cpp
     ${ORVEK_CONFIG_DIR}/Utf8Path.cpp
-    ${ORVEK_CONFIG_DIR}/platform/FileLock.cpp)
+    ${ORVEK_CONFIG_DIR}/platform/FileLock.cpp
+    ${ORVEK_CONFIG_DIR}/platform/FileOps.cpp)
 set(ORVEK_INI_POSIX_SOURCES
     ${ORVEK_CONFIG_DIR}/platform/posix/FileLock.cpp
     ${ORVEK_CONFIG_DIR}/platform/posix/FileOps.cpp

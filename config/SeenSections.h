@@ -17,4 +17,7 @@ private:
     // The names as the file spells them (bytes), each ended by a LF, which no name
     // can hold.
     std::string joined_;
+    // Whether the file then ended in a line break: one that now stops inside a line
+    // is being written.
+    bool endedInALineBreak_ = false;
 };

@@ -54,7 +54,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")
 base="OrvekConfig-$version-win64"
 (cd "$BUILD" && rm -f "$base.zip" && zip -qr -X "$base.zip" OrvekConfig)
 
-# The installer: the version and the maker come from the build, the uninstall list
+# The installer: the version, the maker's name and notice come from the build, the uninstall list
 # from the folder itself (files first, then the folders, deepest first).
 nsis="$BUILD/nsis"
 rm -rf "$nsis" && mkdir -p "$nsis"
@@ -63,9 +63,9 @@ nsis_text() { printf '%s' "$1" | sed 's/\$/$$/g; s/"/$\\"/g'; }
 size_kb=$(du -sk "$FOLDER" | cut -f1)
 {
   echo "!define VERSION \"$version\""
-  echo "!define MAKER \"$(nsis_text "$(cache ORVEK_MAKER_NOTICE)")\""
+  echo "!define MAKER \"$(nsis_text "$(cache ORVEK_MAKER_NAME)")\""
+  echo "!define COPYRIGHT \"$(nsis_text "$(cache ORVEK_MAKER_NOTICE)")\""
   echo "!define URL \"https://$(nsis_text "$(cache ORVEK_MAKER_URL)")\""
-  echo "!define DESCRIPTION \"$(nsis_text "$(cache CMAKE_PROJECT_DESCRIPTION)")\""
   echo "!define FOLDER \"$FOLDER\""
   echo "!define ICON \"$PWD/ui/images/app.ico\""
   echo "!define OUTFILE \"$BUILD/$base-setup.exe\""

@@ -5,7 +5,7 @@
 #                   nlohmann-json (the command line's JSON; header-only, so the Windows build uses it too)
 #   fleet           Ansible, for the fleet example's playbook and its test
 #   gui             a virtual X display and screenshot tools (for looking at the windows)
-#   windows         mingw-w64, Wine and the ru_RU locale data (Windows build of the core, run under Wine)
+#   windows         mingw-w64, Wine, Wine's fonts and the ru_RU locale data (Windows build, run under Wine)
 #   windows-qt      what building Qt for Windows from Debian's source needs (scripts/build-qt-windows.sh)
 #   package-windows NSIS and zip, for the Windows zip and installer
 #   wine-gui        a virtual display driven by keys, for running the Windows window under Wine
@@ -32,7 +32,7 @@ packages_for() {
     base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core nlohmann-json3-dev" ;;
     fleet)   echo "ansible" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
-    windows) echo "cmake make googletest mingw-w64 wine wine64 locales nlohmann-json3-dev" ;;
+    windows) echo "cmake make googletest mingw-w64 wine wine64 locales fonts-wine nlohmann-json3-dev" ;;
     windows-qt) echo "ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools qt6-translations-l10n" ;;
     package-windows) echo "nsis zip" ;;
     wine-gui) echo "xvfb xauth xdotool imagemagick x11-utils" ;;

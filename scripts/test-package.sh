@@ -43,7 +43,8 @@ check which "${exec_line%% *}"
 
 folder=$(mktemp -d)
 cp -a examples/server/. "$folder/"
-(cd "$folder" && QT_QPA_PLATFORM=xcb exec $exec_line >"$folder/log" 2>&1) &
+# The folder it remembers goes into the scratch folder, not the user's settings.
+(cd "$folder" && QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$folder/config" exec $exec_line >"$folder/log" 2>&1) &
 pid=$!
 if id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Настройка Orvek Win$' | head -n1) && [ -n "$id" ]; then
   echo "ok: the installed program shows its window"

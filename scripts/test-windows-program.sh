@@ -12,6 +12,9 @@
 #     its list and set print and write what the Linux build's print and write; and
 #     the command line's console case (tests/cli, from the core build), which needs
 #     the display this prefix started with.
+#   - started where no server is, the folder dialog's Обзор opens the shell's folder
+#     browser (<build>/screenshot-windows-browser.png), and nothing is left under
+#     HKCU\Software\QtProject.
 # Usage: scripts/test-windows-program.sh [window-build-dir]   (default build-windows-gui)
 # Environment: LINUX_BUILD (the Linux build whose save is the reference; default build),
 #              CORE_BUILD (the core build with the command line's tests; default build-windows).
@@ -95,7 +98,8 @@ if [ ! -x "$LINUX_BUILD/OrvekConfig" ] || [ ! -x "$LINUX_BUILD/orvekconfig-cli" 
   cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig orvekconfig-cli
 fi
 export QT_QPA_PLATFORM=xcb
-save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
+# The folder it remembers goes to a scratch settings folder, not the user's own.
+XDG_CONFIG_HOME="$SCRATCH/config" save_and_exit "$SCRATCH/linux-server" "" "$LINUX_BUILD/OrvekConfig"
 unset QT_QPA_PLATFORM
 
 # --- Wine --------------------------------------------------------------------
@@ -103,6 +107,7 @@ export WINEPREFIX="$SCRATCH/wineprefix"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot --init
 wineserver -w
+scripts/wine-fonts.sh
 drive_c="$WINEPREFIX/drive_c"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$GUI_BUILD/CMakeCache.txt")
@@ -119,7 +124,13 @@ wineserver -w
 [ -f "$shortcut" ] && pass "Start-menu shortcut" || fail "no Start-menu shortcut ($shortcut)"
 [ "$(reg_value DisplayVersion)" = "$version" ] && pass "Add/Remove Programs entry, version $version" \
   || fail "Add/Remove Programs entry: version '$(reg_value DisplayVersion)', not $version"
-[ -n "$(reg_value Publisher)" ] && pass "maker: $(reg_value Publisher)" || fail "no Publisher in $key"
+maker=$(sed -n 's/^ORVEK_MAKER_NAME:[A-Z]*=//p' "$GUI_BUILD/CMakeCache.txt")
+[ "$(reg_value Publisher)" = "$maker" ] && pass "maker: $(reg_value Publisher)" \
+  || fail "Publisher in $key is '$(reg_value Publisher)', not the maker's name '$maker'"
+comments=$(reg_value Comments)
+description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:[A-Z]*=//p' "$GUI_BUILD/CMakeCache.txt")
+[ -n "$comments" ] && [ "$comments" != "$description" ] && pass "Comments are not the English description" \
+  || fail "Comments in $key: '$comments'"
 diff -r "$GUI_BUILD/OrvekConfig" "$installed" -x Uninstall.exe >/dev/null \
   && pass "installed files are the program folder" || fail "installed files differ from the program folder"
 [ -f "$installed/orvekconfig-cli.exe" ] && pass "orvekconfig-cli.exe installed beside OrvekConfig.exe" \
@@ -133,6 +144,13 @@ if save_and_exit "$SCRATCH/installed-server" "" wine "C:\\Program Files\\OrvekCo
     || fail "the installed program's save differs from the Linux build's"
 fi
 wineserver -w
+# The folder that loaded is remembered for the user, in the program's own key.
+settings='HKCU\Software\OrvekConfig\OrvekConfig'
+remembered=$(wine reg query "$settings" /v LastFolder 2>/dev/null | tr -d '\r' | awk '$1 == "LastFolder" {$1 = ""; $2 = ""; sub(/^ +/, ""); print}')
+case "$remembered" in
+  *installed-server) pass "the loaded folder is remembered: $remembered" ;;
+  *) fail "no LastFolder of the installed-server folder in $settings ('$remembered')" ;;
+esac
 
 # The uninstaller: nothing of the program is left.
 wine "C:\\Program Files\\OrvekConfig\\Uninstall.exe" /S
@@ -142,6 +160,11 @@ wineserver -w  # the uninstaller runs from a copy of itself: wait for that too
 [ ! -e "$shortcut" ] && pass "uninstalled: the shortcut is gone" || fail "the shortcut is left"
 wine reg query "$key" /reg:64 >/dev/null 2>&1 && fail "the Add/Remove Programs entry is left" \
   || pass "uninstalled: the Add/Remove Programs entry is gone"
+wine reg query 'HKCU\Software\OrvekConfig' >/dev/null 2>&1 && fail "the user's settings key is left" \
+  || pass "uninstalled: the user's settings key is gone"
+# Qt's own file dialog would have left its state here; the shell's browser leaves nothing.
+wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 && fail "HKCU\Software\QtProject was written" \
+  || pass "nothing under HKCU\Software\QtProject"
 
 # --- The program folder copied alone ---------------------------------------------
 copy="$SCRATCH/copied/OrvekConfig"
@@ -203,6 +226,49 @@ elif wine "$CORE_BUILD/tests/cli_tests.exe" --gtest_filter=$console_case >"$SCRA
 else
   fail "the console case:"; tr -d '\r' <"$SCRATCH/cli-console.log" | tail -n 12 >&2
 fi
+# --- The folder dialog's Обзор: the shell's own folder browser ------------------
+# Started where no server is, the program asks for the folder; Tab takes the focus
+# to Обзор, Space opens the browser. A picture of both goes to
+# <build>/screenshot-windows-browser.png; Escape closes the browser, Отмена the program.
+nowhere="$SCRATCH/no-server"
+mkdir -p "$nowhere"
+(cd "$nowhere" && exec wine "$copy/OrvekConfig.exe" >"$nowhere.log" 2>&1) &
+pid=$!
+dialog=""
+deadline=$((SECONDS + WAIT_S))
+while [ -z "$dialog" ] && [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null; do
+  dialog=$(xdotool search --onlyvisible --name '^Путь к Orvek$' 2>/dev/null | head -n1 || true)
+  sleep 0.5
+done
+if [ -z "$dialog" ]; then
+  fail "no folder dialog where no server is"; kill "$pid" 2>/dev/null
+else
+  before=$(xdotool search --onlyvisible --name . 2>/dev/null | sort)
+  xdotool windowfocus "$dialog" || true
+  sleep 1
+  xdotool key Tab space
+  browser=""
+  deadline=$((SECONDS + 30))
+  while [ -z "$browser" ] && [ $SECONDS -lt $deadline ]; do
+    browser=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name . 2>/dev/null | sort) | head -n1)
+    sleep 0.5
+  done
+  if [ -n "$browser" ]; then
+    sleep 1
+    pass "Обзор opens a window of its own: \"$(xdotool getwindowname "$browser")\""
+    import -window root "$GUI_BUILD/screenshot-windows-browser.png"
+    xdotool windowfocus "$browser" || true
+    xdotool key Escape
+    sleep 1
+  else
+    fail "Обзор opened no browser"
+  fi
+  xdotool windowfocus "$dialog" || true
+  xdotool key Tab Tab space  # Обзор -> Ok -> Отмена
+  wait_end "$pid" && pass "Отмена ends the program" || fail "the program did not end after Отмена"
+fi
+wine reg query 'HKCU\Software\QtProject' >/dev/null 2>&1 && fail "HKCU\Software\QtProject was written by the browser" \
+  || pass "the browser left nothing under HKCU\Software\QtProject"
 wineserver -w
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) of the Windows program failed" >&2; exit 1; }

@@ -62,6 +62,7 @@ unset DISPLAY WAYLAND_DISPLAY
 rm -rf "$WINEPREFIX"
 wineboot --init
 wineserver -w
+scripts/wine-fonts.sh
 # \\localhost\orvek-test, a network share for the tests of UNC folder texts.
 share="$BUILD/unc-share"
 mkdir -p "$share" "$WINEPREFIX/dosdevices/unc/localhost"
@@ -83,10 +84,21 @@ runtime_dir=$(dirname "$($TRIPLE-g++-posix -print-file-name=libstdc++-6.dll)")
 pthread_dir=$(dirname "$($TRIPLE-g++-posix -print-file-name=libwinpthread-1.dll)")
 WINEPATH="$(windows_path "$QT/bin");$(windows_path "$(realpath "$runtime_dir")");$(windows_path "$(realpath "$pthread_dir")")"
 export WINEPATH
+# The window suites share one virtual display, on which Wine's desktop starts
+# afresh (a desktop started without a display creates no real windows: the
+# shell's folder browser would not open). Those that show windows there run
+# alone (RUN_SERIAL), so no other suite's window takes their focus.
+wineserver -k || true
+wineserver -w
 # CTest's JUnit report keeps every test's whole output, the passed ones' too.
 report="$GUI_BUILD/window-tests.xml"
-(cd "$GUI_BUILD" && ctest --output-on-failure --timeout 600 -j "$JOBS" -R '^tst_' \
-   --output-junit "$report" --test-output-size-passed 10000000) || status=$?
+# (A script, not a function: xvfb-run's shell drops exported functions.)
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wineboot >/dev/null 2>&1 </dev/null
+  cd "$1" && ctest --output-on-failure --timeout 600 -j "$2" -R "^tst_" \
+    --output-junit "$3" --test-output-size-passed 10000000' window-suites "$GUI_BUILD" "$JOBS" "$report" \
+  || status=$?
 # What could not run here says why: Qt Test's SKIP lines, as the tests wrote them.
 sed -n '/^SKIP /{s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g; s/^/  /; p}' "$report" || true
 wineserver -k || true

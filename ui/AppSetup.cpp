@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QIcon>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 
 #include "ui/QtTranslation.h"
@@ -19,18 +20,38 @@ constexpr int kKeyboardSearchMs = 500;
 
 QString ApplicationTitle() { return QStringLiteral("Настройка Orvek Win"); }
 
+// The design's face first, then the sans faces that took its place in later
+// Windows, then the platform's own sans. Qt tries each family only while the
+// ones before it are missing, so nothing lists the system's fonts (which takes
+// long enough to be seen at start-up).
+QStringList ApplicationFontFamilies() {
+    QStringList families = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Tahoma"), QStringLiteral("Segoe UI")};
+#ifdef _WIN32
+    // Every Windows has the faces above. Wine may have none of them; it offers
+    // the host's fonts, and Qt, given no face it has, takes the first family it
+    // knows, serif or not.
+    families << QStringLiteral("Arial") << QStringLiteral("Liberation Sans") << QStringLiteral("DejaVu Sans");
+#else
+    families << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+#endif
+    return families;
+}
+
 QFont ApplicationFont() {
-    const QString designFont = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(designFont, Qt::CaseInsensitive)
-                     ? QFont(designFont)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font;
+    font.setFamilies(ApplicationFontFamilies());
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSize(kFontPointSize);
     return font;
 }
 
 void SetUpApplication(QApplication& app) {
     // No display name: the platform would append it to every caption, and each
-    // window's caption is to reach the window system exactly as written.
+    // window's caption is to reach the window system exactly as written. The
+    // organisation and the name place the user's own settings (FolderMemory).
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvekConfig"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvekConfig"));
     QtTranslation::Install(app);
     app.setFont(ApplicationFont());
     app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));

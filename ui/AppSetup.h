@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QApplication;
 class QWidget;
@@ -8,8 +9,11 @@ class QWidget;
 // The application's title: the main window's caption and the error box's.
 QString ApplicationTitle();
 
-// "MS Sans Serif" 8 pt where the system has it, otherwise the system's sans at 8 pt.
+// "MS Sans Serif" 8 pt where the system has it, otherwise the first of
+// "Microsoft Sans Serif", Tahoma, "Segoe UI" and the platform's sans, at 8 pt.
 QFont ApplicationFont();
+// Those faces, in the order they are tried.
+QStringList ApplicationFontFamilies();
 
 // Font, icon, keyboard timing and Qt's own texts in the user's language,
 // shared by the program and its tests.

@@ -16,6 +16,9 @@
 #include "ui/AppSetup.h"
 #include "ui/FolderPath.h"
 #include "ui/PlainMessageBox.h"
+#ifdef _WIN32
+#include "ui/ShellFolderBrowser.h"
+#endif
 #include "ui_Path.h"
 
 namespace {
@@ -52,6 +55,8 @@ TfrmPath::~TfrmPath() {
 
 QString TfrmPath::FolderText() const { return ui->txtPath->text(); }
 
+void TfrmPath::SetFolderText(const QString& text) { ui->txtPath->setText(text); }
+
 TfrmPath* TfrmPath::openInstance() { return openDialog; }
 
 // The browser starts at the desktop; a system without a desktop folder starts
@@ -84,11 +89,18 @@ void TfrmPath::cmdCancelClick() {
                               Qt::QueuedConnection);
 }
 
+// Windows has the shell's own browser, which also leaves nothing in the
+// registry; elsewhere Qt's dialog stands in for it.
 void TfrmPath::cmdBroseClick() {
+#ifdef _WIN32
+    if (const std::optional<QString> folder = ShellFolderBrowser::Pick(this, QString::fromUtf8(kBrowseTitle)))
+        ui->txtPath->setText(*folder);
+#else
     const QString folder =
         QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
     if (!folder.isEmpty())
         ui->txtPath->setText(QDir::toNativeSeparators(folder));
+#endif
 }
 
 // No button is the default or the cancel button: Enter only presses a button
@@ -109,10 +121,11 @@ void TfrmPath::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-QString AskServerFolder(QWidget* asker) {
+QString AskServerFolder(QWidget* asker, const QString& suggestion) {
     if (TfrmPath::openInstance())
         return {};
     QPointer<TfrmPath> dialog = new TfrmPath(asker);
+    dialog->SetFolderText(suggestion);
     CentreOnScreen(dialog, asker);
     dialog->exec();
     if (!dialog)  // destroyed with its owner while it ran

@@ -27,6 +27,8 @@ public:
     bool PathOk = false;
     // The folder text, as the check normalised it once it passed.
     QString FolderText() const;
+    // Puts a folder into the field, as if typed (the folder worked on last).
+    void SetFolderText(const QString& text);
 
 public slots:
     void cmdOkClick();
@@ -42,5 +44,6 @@ private:
 
 // Runs the folder dialog modally and returns the accepted folder text (as the
 // check normalised it), or an empty text when there is none: cancelled,
-// closed, or another folder dialog is open already.
-QString AskServerFolder(QWidget* asker);
+// closed, or another folder dialog is open already. The field starts with
+// `suggestion` (the folder the user worked on last), so Ok takes it at once.
+QString AskServerFolder(QWidget* asker, const QString& suggestion = QString());

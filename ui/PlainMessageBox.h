@@ -9,4 +9,8 @@ class PlainMessageBox : public QMessageBox {
 public:
     PlainMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
                     QWidget* parent);
+
+    // A name to quote in a box's sentence: a long one loses its middle, so that
+    // the sentence around it stays whole (the box wraps text only between words).
+    static QString QuotableName(const QString& name);
 };

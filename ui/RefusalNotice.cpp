@@ -29,6 +29,7 @@ RefusalNotice::RefusalNotice(QWidget* window, QStatusBar* status)
 
 // Under the field, so the tip covers neither its text nor the cursor.
 void RefusalNotice::Show(QLineEdit* field, const QString& reason) {
+    reason_ = reason;
     status_->showMessage(reason);
     tip_->setText(reason);
     tip_->adjustSize();
@@ -36,4 +37,14 @@ void RefusalNotice::Show(QLineEdit* field, const QString& reason) {
     tip_->show();
     tip_->raise();
     hideTip_.start();
+}
+
+bool RefusalNotice::Withdraw() {
+    if (reason_.isEmpty()) return false;
+    const bool shown = status_->currentMessage() == reason_;
+    reason_.clear();
+    tip_->hide();
+    hideTip_.stop();
+    if (shown) status_->clearMessage();
+    return shown;
 }

@@ -18,10 +18,14 @@ public:
 
     RefusalNotice(QWidget* window, QStatusBar* status);
     void Show(QLineEdit* field, const QString& reason);
+    // Takes the reason back once it no longer applies; true when the status
+    // line still showed it (and shows nothing now).
+    bool Withdraw();
     const QLabel* Tip() const { return tip_; }
 
 private:
     QStatusBar* status_;
     QLabel* tip_;
     QTimer hideTip_;
+    QString reason_;
 };

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
@@ -39,6 +40,8 @@
 #include "ui/AppSetup.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldMenu.h"
+#include "ui/FolderMemory.h"
 #include "ui/FolderPath.h"
 #include "ui/FormFit.h"
 #include "ui/Path.h"
@@ -93,7 +96,8 @@ QComboBox* ComboOf(QWidget* widget) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent, const QString& startFolder)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), startFolder_(startFolder) {
     ui->setupUi(this);
     ArrangeWindow();
     PrepareControls();
@@ -116,8 +120,10 @@ TForm1::~TForm1() {
 // ---------------------------------------------------------------- set-up
 
 void TForm1::ArrangeWindow() {
+    // A fixed border: on Windows a window without the fixed-size hint gets a
+    // frame that drags to any size, whatever its size limits say.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The status line lies inside the client area, the menu above it.
     ui->centralwidget->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
     ui->StatusBar1->setFixedHeight(kStatusHeight);
@@ -154,6 +160,11 @@ void TForm1::PrepareControls() {
     BindFields();
     validator_ = new Cp1251Validator(this);
     refusal_ = new RefusalNotice(this, ui->StatusBar1);
+    saveResult_ = new QLabel(ui->StatusBar1);
+    saveResult_->setObjectName(QStringLiteral("saveResult"));
+    saveResult_->setTextFormat(Qt::PlainText);
+    ui->StatusBar1->addPermanentWidget(saveResult_);
+    saveResult_->hide();
     AttachValidator(ui->txtModem);
     for (const FieldBinding& binding : bindings_) {
         if (binding.kind == BindingKind::Text) AttachValidator(static_cast<QLineEdit*>(binding.control));
@@ -290,15 +301,18 @@ void TForm1::ConnectCommands() {
     connect(ui->actAbout, &QAction::triggered, this, &TForm1::actAboutExecute);
 }
 
-// A folder the program was started in that holds both files is taken as it is:
-// the first show then asks nothing.
+// A folder the program was started in (or given as its argument) that holds
+// both files is taken as it is: the first show then asks nothing.
 // A start folder that does not load is given up: the first show asks for another.
 void TForm1::LookInStartFolder() {
     Guarded([this] {
-        if (!ValidateServerFolder(".").isServerFolder) return;
+        const FolderCheck check = ValidateServerFolder(startFolder_.isEmpty() ? "." : startFolder_.toStdString());
+        if (!check.isServerFolder) return;
         // The system's own path: a folder named in another code page keeps its bytes.
-        const std::filesystem::path current = std::filesystem::current_path();
-        if (!OpenFolder(current, PathText(current))) ServerPath.clear();
+        const std::filesystem::path folder = startFolder_.isEmpty()
+                                                 ? std::filesystem::current_path()
+                                                 : std::filesystem::absolute(PathFromText(Q(check.folder)));
+        if (!OpenFolder(folder, PathText(folder))) ServerPath.clear();
     });
 }
 
@@ -316,7 +330,7 @@ void TForm1::FormResize() {
     if (!ServerPath.isEmpty()) return;
     Guarded([this] {
         for (;;) {
-            const QString folder = AskServerFolder(this);
+            const QString folder = AskServerFolder(this, startFolder_.isEmpty() ? FolderMemory::Recall() : startFolder_);
             if (folder.isEmpty()) {
                 ServerPath.clear();
                 close();
@@ -333,8 +347,12 @@ bool TForm1::OpenFolder(const std::filesystem::path& folder, const QString& show
     ServerPath = shown;
     AppHint(QString());
     LoadConfig();
-    if (!loadError_.isEmpty()) folderLock_.Release();
-    return loadError_.isEmpty();
+    if (!loadError_.isEmpty()) {
+        folderLock_.Release();
+        return false;
+    }
+    if (!LostBytesOfTheName(shown)) FolderMemory::Remember(shown);
+    return true;
 }
 
 bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& shown) {
@@ -413,14 +431,14 @@ void TForm1::actSaveExecute() {
             RefuseSave(RefusalText(refusal));
             return;
         } catch (const SectionsGone& gone) {
-            ui->StatusBar1->showMessage(SaveReport::Refused());
+            ShowSaveResult(SaveReport::Refused());
             OfferReload(gone);
             return;
         } catch (...) {
-            ui->StatusBar1->showMessage(SaveReport::Refused());
+            ShowSaveResult(SaveReport::Refused());
             throw;
         }
-        ui->StatusBar1->showMessage(SaveReport::Saved(modems_.Count()));
+        ShowSaveResult(SaveReport::Saved(modems_.Count()));
         modems_.Select(0);
         SyncListSelection();
         ShowSelected();
@@ -428,7 +446,7 @@ void TForm1::actSaveExecute() {
 }
 
 void TForm1::RefuseSave(const QString& message) {
-    ui->StatusBar1->showMessage(SaveReport::Refused());
+    ShowSaveResult(SaveReport::Refused());
     ErrorBox::Show(this, message);
 }
 
@@ -457,7 +475,17 @@ void TForm1::ReloadFolder() {
 // others vanish from the list at the next load: the user decides.
 bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     QStringList sentences;
-    for (const SharedChannel& channel : shared) sentences << Q(NoticeWording::SharedChannelSentence(modems_, channel));
+    for (const SharedChannel& channel : shared) {
+        QStringList names;
+        for (int pos : channel.positions) {
+            names << QStringLiteral("\"%1\"").arg(PlainMessageBox::QuotableName(Q(modems_.Name(pos))));
+        }
+        const QString last = names.takeLast();
+        const QString port = QStringLiteral("Com") + Q(channel.port);
+        sentences << QStringLiteral("Модемы %1 и %2 используют один порт %3: после сохранения канал %3 будет назначен "
+                                    "модему %2.")
+                         .arg(names.join(QStringLiteral(", ")), last, port);
+    }
     const QString text = sentences.join(QLatin1Char('\n')) + (shared.size() == 1 ? QStringLiteral(" ") : QStringLiteral("\n")) +
                          QStringLiteral("Сохранить?");
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -588,7 +616,7 @@ void TForm1::ShowField(const FieldBinding& binding, const std::string& value) {
         case BindingKind::Flow: ShowFlowControl(ReadFlowControl(value)); break;
         case BindingKind::Port: {
             auto* box = static_cast<QComboBox*>(binding.control);
-            ApplyChoice(box, FindPortItem(ItemTexts(box), value));
+            ApplyChoice(box, FindPortItem(PortBox::Numbers(box), value));
             break;
         }
         case BindingKind::Choice:
@@ -648,15 +676,18 @@ void TForm1::ApplyChoice(QComboBox* box, int index) {
 void TForm1::Store(int field, const QString& text) {
     Guarded([&] {
         const int pos = modems_.SelectedIndex();
-        if (pos >= 0) modems_.SetField(pos, field, text.toStdString());
+        if (pos < 0 || modems_.Field(pos, field) == text.toStdString()) return;
+        modems_.SetField(pos, field, text.toStdString());
+        NoteEdit();
     });
 }
 
 void TForm1::StoreName(const QString& name) {
     Guarded([&] {
         const int pos = modems_.SelectedIndex();
-        if (pos < 0) return;
+        if (pos < 0 || modems_.Name(pos) == name.toStdString()) return;
         modems_.SetName(pos, name.toStdString());
+        NoteEdit();
         if (QTreeWidgetItem* item = ui->ListView1->topLevelItem(pos)) item->setText(0, name);
     });
 }
@@ -671,6 +702,16 @@ void TForm1::StoreChoice(const FieldBinding& binding, int index) {
         Store(binding.field, binding.kind == BindingKind::Port ? QString::number(PortBox::NumberAt(box, index))
                                                               : box->itemText(index));
     }
+}
+
+void TForm1::NoteEdit() {
+    ShowSaveResult(QString());
+    if (refusal_->Withdraw()) AppHint(QString());
+}
+
+void TForm1::ShowSaveResult(const QString& result) {
+    saveResult_->setText(result);
+    saveResult_->setVisible(!result.isEmpty());
 }
 
 // Typing that extends the text to the start of an item completes it to that
@@ -718,6 +759,7 @@ void TForm1::btnAddClick() {
         ModemEntry entry = NewModemEntry(count + 1, PortBox::Numbers(ui->cmbPort));
         entry.name = UnusedModemName(count + 1, modems_, ModemSectionNames(FolderPath()));
         const int pos = modems_.Append(std::move(entry));
+        NoteEdit();
         AppendListItem(Q(modems_.Name(pos)));
         SelectEntry(pos);
     });
@@ -734,6 +776,7 @@ void TForm1::btnDelClick() {
         const int pos = modems_.SelectedIndex();
         if (pos < 0 || !ConfirmDelete(Q(modems_.Name(pos)))) return;
         modems_.Remove(pos);
+        NoteEdit();
         RemoveListItem(pos);
         if (modems_.Empty()) {
             SyncListSelection();
@@ -744,7 +787,8 @@ void TForm1::btnDelClick() {
 }
 
 bool TForm1::ConfirmDelete(const QString& name) {
-    const QString text = QStringLiteral("Вы действительно хотите удалить модем \"%1\" из списка?").arg(name);
+    const QString text = QStringLiteral("Вы действительно хотите удалить модем \"%1\" из списка?")
+                             .arg(PlainMessageBox::QuotableName(name));
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -812,10 +856,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             NoteLineTypeKey(watched, key);
             break;
         }
-        case QEvent::ContextMenu:
+        case QEvent::ContextMenu: {
             // Edits made from the menu are never completed.
-            if (watched == ui->ComboBox4->lineEdit()) lineTypeDeleting_ = true;
-            break;
+            if (watched == ui->ComboBox4 || watched == ui->ComboBox4->lineEdit()) lineTypeDeleting_ = true;
+            // An editable box leaves its field's menu to itself.
+            auto* box = qobject_cast<QComboBox*>(watched);
+            auto* field = box ? box->lineEdit() : qobject_cast<QLineEdit*>(watched);
+            if (!field || !BelongsHere(field) || (!box && field->contextMenuPolicy() != Qt::DefaultContextMenu)) break;
+            FieldMenu::Exec(field, static_cast<QContextMenuEvent*>(event)->globalPos(), {ui->actExit->shortcut()});
+            return true;
+        }
         default: break;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -37,7 +37,9 @@ class TForm1;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `startFolder`, when given (the program's first argument), is looked in
+    // instead of the current directory.
+    explicit TForm1(QWidget* parent = nullptr, const QString& startFolder = QString());
     ~TForm1() override;
 
     const ModemList& Modems() const { return modems_; }
@@ -110,6 +112,10 @@ private:
     void StoreName(const QString& name);
     void StoreShownChoices();
     void CompleteLineType();
+    // An edit the list took: the last save's result no longer applies, nor a
+    // refusal of what was typed before.
+    void NoteEdit();
+    void ShowSaveResult(const QString& result);
 
     // Commands
     void SetDefaults(const QString& name, int ordinal);
@@ -138,6 +144,9 @@ private:
     QTimer* Timer1 = nullptr;
     Cp1251Validator* validator_ = nullptr;
     RefusalNotice* refusal_ = nullptr;
+    // The last save's result, at the right of the status line, where the hints
+    // of the controls under the mouse do not replace it.
+    QLabel* saveResult_ = nullptr;
     // Every field, in field order, with the control that edits it: what showing,
     // storing, defaults, the validators and enabling go through.
     std::vector<FieldBinding> bindings_;
@@ -149,6 +158,7 @@ private:
     PortList ports_;
     WaitCursor waitCursor_;
     QString ServerPath;
+    QString startFolder_;
     std::filesystem::path folder_;  // what ServerPath shows, as the system names it
     // Why the folder did not load; while it is set, saving is refused.
     QString loadError_;

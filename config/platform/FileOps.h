@@ -1,6 +1,8 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <stdexcept>
 #include <string_view>
@@ -57,19 +59,67 @@ std::filesystem::path ResolveLinksForWriting(const std::filesystem::path& file);
 // a missing file in a folder that refuses new files. Writes nothing.
 void CheckReplaceable(const std::filesystem::path& file);
 
+// How long ago the system last recorded a change of the file (POSIX: its status
+// change time, which no program can set; Windows: its last write time). Negative
+// when that time lies ahead of our clock (a file server's clock, say).
+std::chrono::nanoseconds SinceChange(const FileStatus& status);
+
+// What a replacement is made from: the file as read, and whether that state is the
+// one this program itself put there last (then no other program is in the middle of
+// writing it, and it need not have rested).
+struct Basis {
+    FileStatus status;
+    std::string_view bytes;
+    bool ours = false;
+};
+
+// Another program's write in progress may be done in a moment: `attempt` is tried
+// again after growing pauses (2, 4, 8, 16, 32 ms) until it succeeds; it is told
+// which try is the last. The one retry policy of the INI layer.
+void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt);
+
+// Whether a state of the file may be trusted as finished: a writer may be between
+// two steps of its rewrite until the file has not changed for kQuietTime (plus one
+// tick of a coarse file system clock).
+inline constexpr std::chrono::milliseconds kQuietTime{10};
+inline constexpr std::chrono::milliseconds kClockTick{5};
+bool HasRested(const FileStatus& status);
+
 // Makes `bytes` the file's contents so that a reader sees either the old or the new
 // contents, never a mix: a temporary file next to the target (the target of a
-// symbolic link), synced, given the old file's permissions, owner, group and
-// extended attributes, renamed over it. The bytes are written in place instead when
+// symbolic link), synced, given the old file's permissions, owner, group,
+// extended attributes and file flags (chattr), renamed over it. The bytes are written in place instead when
 // the folder refuses new files, or when the new file could not be given the old
-// one's owner, group or attributes (the file then keeps them, and its identity).
-// Just before it replaces anything it checks that the file is still the one
-// `basis` describes, holding `basisBytes` (what the bytes were made from): a file
-// rewritten meanwhile with those same bytes will do, after a few short looks when
-// it is in the middle of being rewritten. Otherwise it throws ChangedMeanwhile,
-// having written nothing. A read-only or non-regular file is
-// refused. On failure the file is as it was and no temporary file is left.
-void ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const FileStatus& basis,
-                     std::string_view basisBytes);
+// one's owner, group, attributes or flags (the file then keeps them, and its identity).
+// After the slow work (the new file written and synced), immediately before it
+// replaces anything, it reads the file again and checks that it still holds the
+// basis's bytes (a rewrite with those same bytes will do) and has rested (see
+// HasRested; it waits out the rest of that time); on POSIX it then takes a read
+// lease where it may (refused while another program has the file open for writing),
+// swaps the files atomically and checks that what it took out is still what it
+// checked and that nobody opened it for writing meanwhile, swapping back when not. Otherwise it throws ChangedMeanwhile, the file as the other
+// program left it. A read-only or non-regular file is refused. On failure the file
+// is as it was and no temporary file is left. Returns the status of the file it
+// put in place.
+FileStatus ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const Basis& basis);
+
+// Shared by the systems' own parts.
+
+// Looks at the file through `look` until it holds `basis.bytes` and has rested;
+// returns its status then. ChangedMeanwhile when it holds other bytes, or keeps
+// changing its status while holding them.
+FileStatus ExpectSettled(const std::function<FileContents()>& look, const Basis& basis);
+
+// Filler that reads as nothing: blanks, after a line break when the text does not
+// end with one (blanks at the end of a key line would be trimmed anyway).
+std::string Filler(std::string_view text, std::size_t length);
+
+// The smallest range an in-place write of `now` over `old` must write: from the
+// first byte that differs to the last one (to the end when the sizes differ).
+struct Difference {
+    std::size_t from = 0;
+    std::size_t to = 0;  // in `now`
+};
+Difference DifferenceOf(std::string_view old, std::string_view now);
 
 }  // namespace ini_platform

@@ -1,7 +1,8 @@
 ; The Windows installer: the program folder into Program Files for every user of the
 ; machine, a Start-menu shortcut, and an uninstaller under Add/Remove Programs that
 ; removes exactly what was installed. Built by scripts/build-windows.sh, which
-; writes defines.nsh (version, maker, folders) and files.nsh (the uninstall list).
+; writes defines.nsh (version, maker's name and notice, folders) and files.nsh (the
+; uninstall list).
 ; A 64-bit installer for a 64-bit program: it needs no 32-bit layer (WOW64) and
 ; writes the 64-bit registry view and Program Files directly.
 Target amd64-unicode
@@ -13,6 +14,10 @@ SetCompressor /SOLID lzma
 !include "defines.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\OrvekConfig"
+; The user's own settings of the program (the last server folder it loaded).
+!define SETTINGS_KEY "Software\OrvekConfig"
+; Russian, as the rest of the installer and the program are.
+!define COMMENTS "Настройка модемов сервера связи Orvek Win"
 
 Name "OrvekConfig ${VERSION}"
 OutFile "${OUTFILE}"
@@ -24,7 +29,8 @@ VIAddVersionKey /LANG=1049 "ProductName" "OrvekConfig"
 VIAddVersionKey /LANG=1049 "FileDescription" "OrvekConfig ${VERSION} setup"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "${MAKER}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
+VIAddVersionKey /LANG=1049 "CompanyName" "${MAKER}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -55,7 +61,7 @@ Section "OrvekConfig"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "OrvekConfig"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${MAKER}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "${DESCRIPTION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Comments" "${COMMENTS}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${URL}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\OrvekConfig.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
@@ -74,4 +80,6 @@ Section "Uninstall"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Of the user who uninstalls; other users' settings are theirs.
+  DeleteRegKey HKCU "${SETTINGS_KEY}"
 SectionEnd

@@ -150,21 +150,23 @@ struct PortCase {
 
 class FindPortItemTest : public testing::TestWithParam<PortCase> {};
 
-const std::vector<std::string> kPortLabels = {"Com1", "Com2 (занят)", "Com3", "Com12"};
+// The numbers of the items Com1, Com2 (занят), Com3, Com12 (не существует).
+const std::vector<int> kPortNumbers = {1, 2, 3, 12};
 
-TEST_P(FindPortItemTest, LooksUpTheLabelByText) {
-    EXPECT_EQ(FindPortItem(kPortLabels, GetParam().value), GetParam().index) << "'" << GetParam().value << "'";
+TEST_P(FindPortItemTest, LooksUpTheItemByItsNumber) {
+    EXPECT_EQ(FindPortItem(kPortNumbers, GetParam().value), GetParam().index) << "'" << GetParam().value << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FindPortItemTest,
                          testing::Values(PortCase{"1", 0}, PortCase{"3", 2}, PortCase{"12", 3},
-                                         PortCase{"2", -1},   // busy: its label is not "Com2"
-                                         PortCase{"2 (ЗАНЯТ)", 1}, PortCase{"03", -1}, PortCase{"4", -1},
-                                         PortCase{"", -1}, PortCase{"1 ", -1}));
+                                         PortCase{"2", 1},  // busy: still the modem's port
+                                         PortCase{"2 (ЗАНЯТ)", -1}, PortCase{"Com2", -1}, PortCase{"03", -1},
+                                         PortCase{"4", -1}, PortCase{"", -1}, PortCase{"1 ", -1},
+                                         PortCase{"-1", -1}, PortCase{"+1", -1}));
 
-TEST(FindPortItem, LabelCaseDoesNotMatter) {
-    EXPECT_EQ(FindPortItem({"COM5", "com6"}, "6"), 1);
-    EXPECT_EQ(FindPortItem({"COM5", "com6"}, "5"), 0);
+TEST(FindPortItem, FirstItemOfTheNumberWins) {
+    EXPECT_EQ(FindPortItem({5, 6, 6}, "6"), 1);
+    EXPECT_EQ(FindPortItem({}, "1"), -1);
 }
 
 }  // namespace

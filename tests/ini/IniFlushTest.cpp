@@ -136,14 +136,17 @@ TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
 }
 
 // Another program that rewrites the file cuts it first: a flush that finds sections
-// it saw before missing replaces nothing, whether the object that saw them is the
-// one flushing or one it gave what it saw (a load and a save use objects of their
-// own). While the cut file keeps changing, the writer is still at work; when it
-// stays as it is, the sections were removed, and the refusal names them.
+// it saw before missing, or the last line without the line break the file ended in,
+// replaces nothing, whether the object that saw them is the one flushing or one it
+// gave what it saw (a load and a save use objects of their own). While the cut file
+// keeps changing, the writer is still at work; when it stays as it is, missing
+// sections were removed, and the refusal names them; a last line cut short is a
+// writer's, however long it stays.
 struct CutCase {
     const char* label;
     bool sameObject;
     bool stillWriting;  // another thread keeps rewriting the cut file, new text each round
+    const char* cut;
     std::string message;  // after the file's name
 };
 
@@ -182,7 +185,8 @@ TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
     WriteBytes(file, whole);
     IniFile loader(file);
     ASSERT_EQ(loader.ReadSections().size(), 3u);
-    WriteBytes(file, "[S]\r\nA=1\r\n");
+    const std::string cut = c.cut;
+    WriteBytes(file, cut);
     IniFile other(file, loader.Seen());
     IniFile& saver = c.sameObject ? loader : other;
     saver.WriteString("S", "A", "2");
@@ -195,6 +199,9 @@ TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
     }
     EXPECT_EQ(message, RefusedMessage(file) + ": " + c.message);
     EXPECT_EQ(ReadBytes(file).value().find("A=2"), std::string::npos);
+    if (!c.stillWriting) {
+        EXPECT_EQ(ReadBytes(file), cut);
+    }
 
     WriteBytes(file, whole);
     EXPECT_EQ(FlushMessage(saver), "");
@@ -203,13 +210,20 @@ TEST_P(IniCutShort, IsNotReplacedUntilTheOtherProgramHasWrittenTheRest) {
 
 const std::string kRemoved = "another program has removed the sections \"Users\", \"Log\" from it since it was read";
 const std::string kBeingChanged = "the file is being changed by another program";
+const char* const kFirstSectionAlone = "[S]\r\nA=1\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Table, IniCutShort,
-                         testing::Values(CutCase{"SameObject", true, false, kRemoved},
-                                         CutCase{"AnotherObject", false, false, kRemoved},
-                                         CutCase{"SameObjectWhileWritten", true, true, kBeingChanged},
-                                         CutCase{"AnotherObjectWhileWritten", false, true, kBeingChanged}),
-                         [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, IniCutShort,
+    testing::Values(CutCase{"SameObject", true, false, kFirstSectionAlone, kRemoved},
+                    CutCase{"AnotherObject", false, false, kFirstSectionAlone, kRemoved},
+                    CutCase{"SameObjectWhileWritten", true, true, kFirstSectionAlone, kBeingChanged},
+                    CutCase{"AnotherObjectWhileWritten", false, true, kFirstSectionAlone, kBeingChanged},
+                    // Every section is there; the last line is not whole yet.
+                    CutCase{"InsideTheLastLine", true, false, "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL",
+                            kBeingChanged},
+                    CutCase{"InsideTheLastLineSeenByAnotherObject", false, false,
+                            "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL=", kBeingChanged}),
+    [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.label); });
 
 // What a flush was refused for, when another program removed sections: a
 // SectionsGone with the file and the names as the file spelled them.
@@ -229,6 +243,20 @@ TEST(IniFileFlush, RemovedSectionsAreNamedAsTheFileSpelledThem) {
         EXPECT_EQ(gone.Sections(), std::vector<std::string>{"Модем"});  // [t] is [T] to reads
     }
     EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\n[t]\r\n");
+}
+
+// A file taken as it is now (no sections given as seen) is taken without the line
+// break it ended in before.
+TEST(IniFileFlush, AFreshObjectTakesTheFileWithoutTheLineBreakItEndedIn) {
+    TempDir dir;
+    const fs::path file = dir / "OrvekS.ini";
+    WriteBytes(file, "[S]\r\nA=1\r\n");
+    ASSERT_EQ(IniFile(file).ReadSections().size(), 1u);
+    WriteBytes(file, "[S]\r\nA=1");
+    IniFile ini(file);
+    ini.WriteString("S", "B", "2");
+    EXPECT_EQ(FlushMessage(ini), "");
+    EXPECT_EQ(ReadBytes(file), "[S]\r\nA=1\r\nB=2\r\n");
 }
 
 TEST(IniFileFlush, MovedObjectKeepsItsFileAndWrites) {

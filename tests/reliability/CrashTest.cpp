@@ -210,8 +210,9 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         ASSERT_EQ(ReadBytes(channels), big_server::ChannelFile(ring)) << "after " << fc << " flushes";
         if (fm % kBoundModems != 0) ++midSave;
 
-        // A kill can leave a temporary file only between naming it and renaming it
-        // over the file: complete by then, one at most per file. The next flush of
+        // A kill can leave a temporary file only between naming it and swapping it
+        // with the file, or just after the swap, before the old file it took out is
+        // removed: complete either way, one at most per file. The next flush of
         // that file removes it, so one from an earlier round may still be here only
         // when this round flushed that file not once.
         std::map<std::string, std::string> found;
@@ -232,9 +233,14 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
             }
             ++leftovers;
             if (!anonymous) continue;
-            const std::string expected = forModems ? big_server::ModemFile(ValuesAfter(fm + 1, cmdBase, first, CmdInitOf))
-                                                   : big_server::ChannelFile(ValuesAfter(fc + 1, ringBase, first, RingCountOf));
-            ASSERT_EQ(bytes, expected) << "a temporary file left half-written: " << name;
+            // The new file not yet swapped in, or the old one just swapped out.
+            const auto state = [&](int flushes) {
+                return forModems ? big_server::ModemFile(ValuesAfter(flushes, cmdBase, first, CmdInitOf))
+                                 : big_server::ChannelFile(ValuesAfter(flushes, ringBase, first, RingCountOf));
+            };
+            const int flushed = forModems ? fm : fc;
+            const bool whole = bytes == state(flushed + 1) || (flushed > 0 && bytes == state(flushed - 1));
+            ASSERT_TRUE(whole) << "a temporary file left half-written: " << name;
         }
         ASSERT_LE(modemTemps, 1);
         ASSERT_LE(channelTemps, 1);

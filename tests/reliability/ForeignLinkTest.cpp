@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "BeforePlacing.h"
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallServer.h"
@@ -141,6 +142,41 @@ TEST(LinkInAnotherUsersFolder, AnUnprivilegedSaversOwnLinkIsWrittenThrough) {
     EXPECT_EQ(message, "");
     EXPECT_EQ(ReadBytes(target), small_server::ChannelsAfter());
     EXPECT_TRUE(fs::is_symlink(folder / kChannelFileName));
+}
+
+// The link's owner owns the folder its link leads into, and swaps that folder for a
+// link to a folder only root may enter in the instant between the save's checks and
+// its replacement: the save goes on in the folder it opened, and nothing in the
+// other is touched.
+TEST(LinkInAnotherUsersFolder, AFolderSwappedForALinkDuringTheSaveLeadsNowhereElse) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs root to save for, and another user to swap the folder";
+    ScratchFolder folder;
+    ScratchFolder users;
+    ScratchFolder rootOnly;
+    ASSERT_EQ(::chmod(rootOnly.Path().c_str(), 0700), 0);
+    const fs::path victim = rootOnly / "real.ini";
+    WriteBytes(victim, "[Secret]\r\nKey=root's\r\n");
+    const fs::path own = users / "own";
+    fs::create_directory(own);
+    small_server::WriteWithChannelFileLinkedTo(folder.Path(), own / "real.ini");
+    for (const fs::path& path : {own, own / "real.ini", folder / kChannelFileName}) AsUnprivileged::GiveAway(path);
+    FolderSnapshot seen;
+    ModemList list = small_server::LoadAndEdit(folder.Path(), seen);
+
+    bool swapped = false;
+    BeforeNextPlacing("real.ini", [&] {
+        swapped = true;
+        fs::rename(own, users / "own.before");
+        fs::create_directory_symlink(rootOnly.Path(), own);
+    });
+    const std::string message = SaveMessage(list, folder.Path(), seen);
+    BeforeNextPlacing({}, nullptr);
+
+    ASSERT_TRUE(swapped) << "the save never reached its replacement";
+    EXPECT_EQ(ReadBytes(victim), "[Secret]\r\nKey=root's\r\n");
+    EXPECT_EQ(NamesIn(rootOnly.Path()), std::set<std::string>{"real.ini"});
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(ReadBytes(users / "own.before" / "real.ini"), small_server::ChannelsAfter());
 }
 
 }  // namespace

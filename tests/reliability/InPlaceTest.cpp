@@ -105,6 +105,10 @@ TEST(SavedByAnotherUser, AReplacementKeepsExtendedAttributes) {
 }
 
 enum class State { Old, New };
+// What may follow the text: nothing, blanks that read as nothing, or either (the
+// space a growing text needs is reserved without a byte written where the file
+// system can, and claimed with blanks where it cannot).
+enum class After { Nothing, Blanks, NothingOrBlanks };
 
 struct KillCase {
     const char* name;
@@ -112,7 +116,7 @@ struct KillCase {
     const char* after;   // CmdInit the save writes
     int killedAfterStep;
     State left;
-    bool blanksAfter;
+    After following;
 };
 
 void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
@@ -155,7 +159,9 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
     ASSERT_TRUE(text.starts_with(expected)) << text;
     const std::string rest = text.substr(expected.size());
     EXPECT_EQ(rest.find_first_not_of(" \n"), std::string::npos) << "after the text: " << rest;
-    EXPECT_EQ(!rest.empty(), c.blanksAfter);
+    if (c.following != After::NothingOrBlanks) {
+        EXPECT_EQ(!rest.empty(), c.following == After::Blanks);
+    }
     ModemList loaded;
     LoadModems(loaded, folder.Path());
     ASSERT_EQ(loaded.Count(), 1);
@@ -163,11 +169,11 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KilledWhileWritingInPlace, testing::Values(
-    KillCase{"GrowingAfterTheSpaceIsClaimed", "AT&F^M", kLong.c_str(), 1, State::Old, true},
-    KillCase{"GrowingAfterTheWrite", "AT&F^M", kLong.c_str(), 2, State::New, false},
-    KillCase{"GrowingAfterTheCut", "AT&F^M", kLong.c_str(), 3, State::New, false},
-    KillCase{"ShrinkingAfterTheWrite", kLong.c_str(), "ATZ^M", 1, State::New, true},
-    KillCase{"ShrinkingAfterTheCut", kLong.c_str(), "ATZ^M", 2, State::New, false}),
+    KillCase{"GrowingAfterTheSpaceIsClaimed", "AT&F^M", kLong.c_str(), 1, State::Old, After::NothingOrBlanks},
+    KillCase{"GrowingAfterTheWrite", "AT&F^M", kLong.c_str(), 2, State::New, After::Nothing},
+    KillCase{"GrowingAfterTheCut", "AT&F^M", kLong.c_str(), 3, State::New, After::Nothing},
+    KillCase{"ShrinkingAfterTheWrite", kLong.c_str(), "ATZ^M", 1, State::New, After::Blanks},
+    KillCase{"ShrinkingAfterTheCut", kLong.c_str(), "ATZ^M", 2, State::New, After::Nothing}),
     [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,26 +58,29 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Leftover, testing::Values(
-    LeftoverCase{"Stale", ".OrvekS.ini.Ab3xQ9.tmp", Kind::File, true},
-    LeftoverCase{"HeldByALiveWriter", ".OrvekS.ini.Ab3xQ9.tmp", Kind::LockedFile, false},
-    LeftoverCase{"OfTheOtherFile", ".Modems.ini.Ab3xQ9.tmp", Kind::File, false},
-    LeftoverCase{"FiveCharacters", ".OrvekS.ini.Ab3xQ.tmp", Kind::File, false},
-    LeftoverCase{"SevenCharacters", ".OrvekS.ini.Ab3xQ9z.tmp", Kind::File, false},
-    LeftoverCase{"NotLettersOrDigits", ".OrvekS.ini.Ab3-Q9.tmp", Kind::File, false},
+    LeftoverCase{"Stale", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::File, true},
+    LeftoverCase{"HeldByALiveWriter", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::LockedFile, false},
+    LeftoverCase{"OfTheOtherFile", ".Modems.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::File, false},
+    LeftoverCase{"FiveCharacters", ".OrvekS.ini.~OrvekConfig-Ab3xQ.tmp", Kind::File, false},
+    LeftoverCase{"SevenCharacters", ".OrvekS.ini.~OrvekConfig-Ab3xQ9z.tmp", Kind::File, false},
+    LeftoverCase{"NotLettersOrDigits", ".OrvekS.ini.~OrvekConfig-Ab3-Q9.tmp", Kind::File, false},
     LeftoverCase{"ABackup", ".OrvekS.ini.backup", Kind::File, false},
-    LeftoverCase{"ABackupOfATemporary", ".OrvekS.ini.Ab3xQ9.tmp.bak", Kind::File, false},
-    LeftoverCase{"AFolder", ".OrvekS.ini.Ab3xQ9.tmp", Kind::Folder, false},
-    LeftoverCase{"ALink", ".OrvekS.ini.Ab3xQ9.tmp", Kind::Link, false}),
+    // Six letters between the file's name and ".tmp", as leftovers were once named.
+    LeftoverCase{"AUsersFileNamedLikeAnOldLeftover", ".OrvekS.ini.backup.tmp", Kind::File, false},
+    LeftoverCase{"WithoutTheProgramsName", ".OrvekS.ini.Ab3xQ9.tmp", Kind::File, false},
+    LeftoverCase{"ABackupOfATemporary", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp.bak", Kind::File, false},
+    LeftoverCase{"AFolder", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::Folder, false},
+    LeftoverCase{"ALink", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::Link, false}),
     [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
 
 TEST(Leftover, ASaveThatChangesNothingRemovesNothing) {
     ScratchFolder folder;
     WriteBytes(folder / "OrvekS.ini", "[S]\r\nK=1\r\n");
-    WriteBytes(folder / ".OrvekS.ini.Ab3xQ9.tmp", "[S]\r\nK=0\r\n");
+    WriteBytes(folder / ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", "[S]\r\nK=0\r\n");
     IniFile ini(folder / "OrvekS.ini");
     ini.WriteString("S", "K", "1");
     ini.UpdateFile();
-    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{".OrvekS.ini.Ab3xQ9.tmp", "OrvekS.ini"}));
+    EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", "OrvekS.ini"}));
 }
 
 }  // namespace

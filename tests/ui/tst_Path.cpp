@@ -19,6 +19,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
 #endif
 
 
@@ -96,6 +100,80 @@ void ReadAndCloseBox(SeenBox& seen) {
     else
         box->close();
 }
+
+
+#ifdef _WIN32
+// The shell's folder browser is a dialog of this thread; a timer that its own
+// message loop runs finds it, reads its texts and answers it.
+HWND ShellBrowser() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+            *reinterpret_cast<HWND*>(result) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+QStringList ChildTexts(HWND window) {
+    QStringList texts;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM list) -> BOOL {
+            wchar_t text[512] = {};
+            GetWindowTextW(child, text, 512);
+            reinterpret_cast<QStringList*>(list)->append(QString::fromWCharArray(text));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+HWND FolderTree(HWND browser) { return FindWindowExW(browser, nullptr, L"SysTreeView32", nullptr); }
+
+// The name the browser's tree shows for its chosen folder.
+QString ChosenName(HWND browser) {
+    HWND tree = FolderTree(browser);
+    if (!tree) return {};
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item) return {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
+    return QString::fromWCharArray(text);
+}
+
+// Picks `folder` (the browser's first choice when empty) or cancels. The
+// browser fills its tree as it comes up and may drop a choice made before it
+// is done: the choice is made again until the tree shows it.
+void AnswerShellBrowser(bool pick, const QString& folder, QStringList* texts) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        HWND browser = ShellBrowser();
+        HWND tree = browser ? FolderTree(browser) : nullptr;
+        if (!tree || SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 0) return;
+        *texts = ChildTexts(browser);
+        if (pick && !folder.isEmpty() && ChosenName(browser).compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) != 0) {
+            const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
+            SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        PostMessageW(browser, WM_COMMAND, pick ? IDOK : IDCANCEL, 0);
+    });
+    poll->start(50);
+}
+#endif
 
 }  // namespace
 
@@ -489,6 +567,7 @@ void TestPath::browsePutsTheFolderInTheField() {
 
     const QString before = QStringLiteral("typed before");
     const QString picked = folder("modemsOnly");
+    const QString instruction = QStringLiteral("Укажите папку где у вас лежит Orvek:");
     QString browserTitle;
     QString field;
     WhenModal([&](QWidget* modal) {
@@ -496,6 +575,15 @@ void TestPath::browsePutsTheFolderInTheField() {
         if (!dialog)
             return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(before);
+#ifdef _WIN32
+        QStringList texts;
+        AnswerShellBrowser(pick, picked, &texts);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
+        if (texts.contains(instruction))
+            browserTitle = instruction;
+        else
+            browserTitle = texts.join(QStringLiteral(" | "));
+#else
         QTimer::singleShot(0, qApp, [&] {
             auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!browser)
@@ -509,12 +597,17 @@ void TestPath::browsePutsTheFolderInTheField() {
             }
         });
         QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
+#endif
         field = Child<QLineEdit>(*dialog, "txtPath")->text();
         dialog->close();
     });
     AskServerFolder(nullptr);
-    QCOMPARE(browserTitle, QStringLiteral("Укажите папку где у вас лежит Orvek:"));
+    QCOMPARE(browserTitle, instruction);
+#ifdef _WIN32
+    QCOMPARE(field.toLower(), (pick ? QDir::toNativeSeparators(picked) : before).toLower());
+#else
     QCOMPARE(field, pick ? QDir::toNativeSeparators(picked) : before);
+#endif
 }
 
 void TestPath::browserStartsAtTheDesktop_data() {
@@ -527,11 +620,26 @@ void TestPath::browserStartsAtTheDesktop_data() {
 void TestPath::browserStartsAtTheDesktop() {
     QFETCH(bool, hasDesktop);
 #ifdef _WIN32
-    // The shell names the desktop folder there; HOME and XDG_CONFIG_HOME move nothing.
+    // The shell's browser opens at its root, the desktop, and hands back the
+    // desktop folder's path when nothing else is chosen.
     if (!hasDesktop)
         QSKIP("Windows always has the shell's desktop folder");
     const QString shellDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-#endif
+    QDir::setCurrent(folder("modemsOnly"));
+    QString field;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<TfrmPath*>(modal);
+        if (!dialog)
+            return;
+        QStringList texts;
+        AnswerShellBrowser(true, QString(), &texts);
+        QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
+        field = Child<QLineEdit>(*dialog, "txtPath")->text();
+        dialog->close();
+    });
+    AskServerFolder(nullptr);
+    QCOMPARE(QDir::fromNativeSeparators(field).toLower(), QDir::fromNativeSeparators(shellDesktop).toLower());
+#else
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("config")));
     if (hasDesktop)
@@ -560,12 +668,9 @@ void TestPath::browserStartsAtTheDesktop() {
     qputenv("HOME", oldHome);
     oldConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", oldConfig);
 
-#ifdef _WIN32
-    const QString expected = shellDesktop;
-#else
     const QString expected = hasDesktop ? home.filePath(QStringLiteral("Desktop")) : home.path();
-#endif
     QCOMPARE(startedAt, QFileInfo(expected).absoluteFilePath());
+#endif
 }
 
 QTEST_MAIN(TestPath)

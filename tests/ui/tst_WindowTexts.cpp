@@ -90,8 +90,11 @@ private slots:
         QTest::newRow("information") << Opening::RefusedFolder << QStringList{path, "Information"};
         QTest::newRow("warning") << Opening::AddLimit << QStringList{"Warning"};
         QTest::newRow("about box") << Opening::About << QStringList{"О программе"};
+#ifndef _WIN32
+        // On Windows the browser is the shell's, no window of Qt's: tst_Path reads its text.
         QTest::newRow("folder browser")
             << Opening::Browser << QStringList{path, "Укажите папку где у вас лежит Orvek:"};
+#endif
         QTest::newRow("delete question") << Opening::DeleteQuestion << QStringList{kMainCaption};
         QTest::newRow("error box") << Opening::ErrorBox << QStringList{kMainCaption};
     }

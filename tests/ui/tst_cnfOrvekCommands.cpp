@@ -2,12 +2,17 @@
 // exit (Ctrl+X), the status line, the enabling timer and the start-up folder.
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyleHints>
 #include <QToolButton>
 
 
@@ -49,8 +54,8 @@ private slots:
         QCOMPARE(form.Modems().SelectedIndex(), 1);
         QCOMPARE(RowSelectedInList(form), 1);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text(), QStringLiteral("Modem 2"));
-        // Shown like any entry: its port 2 is busy, and no item reads exactly Com2.
-        QCOMPARE(Child<QComboBox>(form, "cmbPort")->currentIndex(), -1);
+        // Shown like any entry: its port 2 is busy, and shown as such.
+        QCOMPARE(Child<QComboBox>(form, "cmbPort")->currentText(), QStringLiteral("Com2 (занят)"));
         QCOMPARE(form.Modems().At(0), first);
 
         add->click();
@@ -224,11 +229,50 @@ private slots:
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
         Child<QPushButton>(*form, "btnSave")->click();
         QVERIFY(FilesAre(folder, "three-saved"));
-        // Said in the status line until the next hint takes its place.
-        QCOMPARE(StatusText(*form), QStringLiteral("Сохранено: 3 модема"));
+        QCOMPARE(SaveResult(*form), QStringLiteral("Сохранено: 3 модема"));
+    }
+
+    // The result has a place of its own in the status line: the hints take
+    // the rest of it, and the result stays until an edit makes it untrue.
+    void theSaveResultStaysUntilTheNextEdit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("typing") << "type";
+        QTest::newRow("a choice") << "choose";
+        QTest::newRow("Добавить") << "add";
+        QTest::newRow("Удалить") << "delete";
+        QTest::newRow("По умолчанию") << "defaults";
+    }
+    void theSaveResultStaysUntilTheNextEdit() {
+        QFETCH(QString, edit);
+        FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
+        ScratchFolder folder;
+        auto form = OpenThree(folder);
+        Child<QPushButton>(*form, "btnSave")->click();
+        const QString saved = QStringLiteral("Сохранено: 3 модема");
+        QCOMPARE(SaveResult(*form), saved);
+
         QStatusTipEvent hint(QStringLiteral("Сохранить настройки"));
         QApplication::sendEvent(Child<QPushButton>(*form, "btnSave"), &hint);
         QCOMPARE(StatusText(*form), QStringLiteral("Сохранить настройки"));
+        ClickRow(*form, 2);  // showing another modem changes none
+        QCOMPARE(SaveResult(*form), saved);
+        QVERIFY(Child<QLabel>(*form, "saveResult")->isVisible());
+        const std::vector<ModemEntry> before = Entries(*form);
+
+        ModalDriver driver(ModalDriver::Accept);
+        if (edit == "type") {
+            TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("7"));
+        } else if (edit == "choose") {
+            auto* speed = Child<QComboBox>(*form, "cmbSpede");
+            speed->setFocus();
+            QTest::keyClick(speed, Qt::Key_Down);
+        } else {
+            Child<QPushButton>(*form, edit == "add" ? "btnAdd" : edit == "delete" ? "btnDel" : "btnPreterition")
+                ->click();
+        }
+        QVERIFY(!(Entries(*form) == before));
+        QCOMPARE(SaveResult(*form), QString());
+        QVERIFY(!Child<QLabel>(*form, "saveResult")->isVisible());
     }
 
     void enterOnAButtonPressesThatButton() {
@@ -274,6 +318,141 @@ private slots:
         QVERIFY(FilesAre(folder, "three"));
     }
 
+    // A name far wider than the box loses its middle, never the end of the
+    // sentence: every word of the text fits the box's label, the start and the
+    // end of the name stay.
+    void aLongNameKeepsTheQuestionWhole_data() {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("delete") << "delete" << "Вы действительно хотите удалить модем \"Модем" << "Ж\" из списка?";
+        QTest::newRow("shared port") << "shared" << "Модемы \"Модем бухгалтерии\" и \"Модем"
+                                     << "Ж\". Сохранить?";
+    }
+    void aLongNameKeepsTheQuestionWhole() {
+        QFETCH(QString, question);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        FakePorts ports(kThreePorts);
+        ScratchFolder folder;
+        auto form = OpenThree(folder);
+        ClickRow(*form, 1);
+        const QString name = QStringLiteral("Модем") + QString(295, QChar(0x0416));
+        Child<QLineEdit>(*form, "txtModem")->setText(name);
+        QCOMPARE(Name(*form, 1), name);
+        QString text;
+        QStringList cut;
+        ModalDriver driver([&](QWidget* modal) {
+            const auto* label = modal->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            if (!label) {
+                modal->close();
+                return;
+            }
+            text = label->text();
+            // Qt's offscreen platform on Windows has no fonts: its widths mean nothing.
+            if (QFontDatabase::families().isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+                return;
+            }
+            const QFontMetrics metrics = label->fontMetrics();
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+                if (metrics.horizontalAdvance(word) > label->width()) cut << word;
+            }
+            if (!modal->rect().contains(label->geometry())) cut << QStringLiteral("<label outside the box>");
+            if (modal->width() > modal->screen()->availableGeometry().width()) cut << QStringLiteral("<box too wide>");
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+
+        if (question == "delete") {
+            Child<QPushButton>(*form, "btnDel")->click();
+        } else {
+            auto* port = Child<QComboBox>(*form, "cmbPort");
+            port->setFocus();
+            QTest::keyClick(port, Qt::Key_Home);  // Com1, the port of the first modem
+            QCOMPARE(Field(*form, 1, fPort), QStringLiteral("1"));
+            Child<QPushButton>(*form, "btnSave")->click();
+        }
+
+        QCOMPARE(driver.seen(), 1);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(text.endsWith(end), qPrintable(text));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(" | "))));
+        QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+        QCOMPARE(Name(*form, 1), name);
+        QVERIFY(FilesAre(folder, "three"));
+    }
+
+    // Ctrl+X ends the program, so no field's menu may offer it for Cut: a user
+    // who believed it would lose every unsaved edit. Cut from the menu still
+    // cuts, and its other key, Shift+Del, is the one shown.
+    void theFieldMenusOfferNoKeyTheWindowTakes_data() {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("an edit field") << "txtInicel";
+        QTest::newRow("the name") << "txtModem";
+        QTest::newRow("a field in a group") << "LabeledEdit4";
+        QTest::newRow("the line type") << "ComboBox4";
+    }
+    void theFieldMenusOfferNoKeyTheWindowTakes() {
+        QFETCH(QString, control);
+        FakePorts ports(kThreePorts);
+        ScratchFolder folder;
+        auto form = OpenThree(folder);
+        QWidget* target = Child<QWidget>(*form, control.toLatin1().constData());
+        auto* edit = qobject_cast<QLineEdit*>(target);
+        if (auto* box = qobject_cast<QComboBox*>(target)) edit = box->lineEdit();
+        QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
+        edit->setFocus();
+        edit->selectAll();
+        const QString text = edit->text();
+        QGuiApplication::clipboard()->clear();
+
+        QStringList entries;
+        QString cutEntry;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) continue;
+                entries << action->text();
+                // Qt's own caption for Cut, in whatever language its texts are.
+                if (action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "Cu&t")) {
+                    cutEntry = action->text();
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &request);
+
+        QVERIFY2(entries.size() >= 5, qPrintable(entries.join(QStringLiteral(" | "))));
+        const QString exitKey = QKeySequence(Qt::CTRL | Qt::Key_X).toString(QKeySequence::NativeText);
+        for (const QString& entry : entries) QVERIFY2(!entry.contains(exitKey), qPrintable(entry));
+        QVERIFY2(cutEntry.endsWith(QLatin1Char('\t') + QKeySequence(Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText)),
+                 qPrintable(entries.join(QStringLiteral(" | "))));
+        // The other entries keep their keys: Copy still shows Ctrl+C.
+        QVERIFY2(entries.join(QLatin1Char('|')).contains(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
+                 qPrintable(entries.join(QStringLiteral(" | "))));
+        QVERIFY(form->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(edit->text(), QString());
+    }
+
+    // Shift+Del, the key the menu shows, cuts in the field.
+    void shiftDeleteCuts() {
+        FakePorts ports(kThreePorts);
+        ScratchFolder folder;
+        auto form = OpenThree(folder);
+        auto* edit = Child<QLineEdit>(*form, "txtInicel");
+        edit->setFocus();
+        edit->selectAll();
+        const QString text = edit->text();
+        QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+        QVERIFY(form->isVisible());
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+        QCOMPARE(Field(*form, 0, fCmdInit), QString());
+    }
+
     // A refused write is shown in the error box; the edits stay in the list and
     // the selection stays where it was.
     void aRefusedSaveIsShownAndKeepsTheEdits_data() {
@@ -314,7 +493,7 @@ private slots:
         QCOMPARE(Entries(*form), edited);
         QCOMPARE(form->Modems().SelectedIndex(), 1);
         QCOMPARE(Child<QLineEdit>(*form, "txtInicel")->text(), QStringLiteral("AT&FE0^M7"));
-        QCOMPARE(StatusText(*form), QStringLiteral("Настройки не сохранены"));
+        QCOMPARE(SaveResult(*form), QStringLiteral("Настройки не сохранены"));
     }
 
     // The status line shows the hint of the control under the mouse, or of the

@@ -117,7 +117,9 @@ private slots:
         QCOMPARE(Entries(*form), before);
     }
 
-    void aBusyPortChosenIsStoredButShowsNoChoiceAgain() {
+    // The server holds its ports while it runs: a busy port chosen is the
+    // modem's port, stored by number and shown again by number.
+    void aBusyPortChosenIsStoredAndShownAgain() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         auto form = OpenThree(folder);
@@ -128,7 +130,7 @@ private slots:
 
         ClickRow(*form, 1);
         ClickRow(*form, 0);
-        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->currentText(), QStringLiteral("Com2 (занят)"));
         QCOMPARE(Field(*form, 0, fPort), QStringLiteral("2"));
     }
 
@@ -246,6 +248,28 @@ private slots:
         QCOMPARE(tip->text(), reason);
         QCOMPARE(tip->pos(), edit->mapToGlobal(QPoint(0, edit->height())));
         QVERIFY(tip->sizeHint().width() <= tip->width());
+    }
+
+    // The reason applies to the key refused, not to the next one: a character
+    // the field takes puts the status line back to its hint and hides the tip.
+    void aTakenCharacterWithdrawsTheRefusal() {
+        FakePorts ports(kThreePorts);
+        ScratchFolder folder;
+        auto form = OpenThree(folder);
+        auto* edit = Child<QLineEdit>(*form, "txtInicel");
+        edit->setFocus();
+        edit->end(false);
+        Type(edit, QStringLiteral("日"));
+        const QString reason = QStringLiteral("Символ «日» нельзя сохранить в Windows-1251");
+        QCOMPARE(StatusText(*form), reason);
+        const auto* tip = form->findChild<QLabel*>(QStringLiteral("refusalTip"));
+        QVERIFY(tip->isVisible());
+
+        Type(edit, QStringLiteral("Z"));
+
+        QCOMPARE(Field(*form, 0, fCmdInit), QStringLiteral("AT&F^MZ"));
+        QCOMPARE(StatusText(*form), form->ServerFolder());
+        QVERIFY(!tip->isVisible());
     }
 
     void cyrillicTextIsAccepted() {

@@ -1,6 +1,7 @@
 // The window and the files of its server folder as a whole: a folder whose files
 // do not load is not worked on, and a link another user planted is told of before
 // a save is tried.
+#include <QFileInfo>
 #include <QLineEdit>
 
 #ifndef _WIN32
@@ -128,6 +129,105 @@ private slots:
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 2);
         QVERIFY(ReadBytes(good.filePath(kModemFileName)).contains("CmdInit=ATZ^M"));
+    }
+
+    // The folder dialog of a later start offers the last folder that loaded, so
+    // that Ok is all it takes; a folder whose files did not load is not offered.
+    void theLastFolderThatLoadedIsOfferedNextTime_data() {
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("loaded") << true;
+        QTest::newRow("did not load") << false;
+    }
+    void theLastFolderThatLoadedIsOfferedNextTime() {
+        QFETCH(bool, loads);
+        FakePorts ports(kTwoPorts);
+        ScratchFolder folder;
+        folder.Write(kModemFileName, kModems);
+        if (loads) {
+            folder.Write(kChannelFileName, kChannels);
+        } else {
+            WriteRaw(folder.File(kChannelFileName), Utf16(kChannels));
+        }
+        QString loaded;
+        {
+            ModalDriver errors(ModalDriver::Accept);
+            TForm1 first;
+            loaded = first.ServerFolder();
+            QCOMPARE(first.Modems().Count(), loads ? 1 : 0);
+        }
+        QTemporaryDir elsewhere;
+        CurrentDirectory in(elsewhere.path().toStdString());
+        QStringList offered;
+        ModalDriver driver([&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<TfrmPath*>(modal);
+            if (!dialog) return ModalDriver::Accept(modal);
+            auto* field = Child<QLineEdit>(*dialog, "txtPath");
+            offered << field->text();
+            if (field->text().isEmpty()) {
+                dialog->close();
+            } else {
+                Child<QPushButton>(*dialog, "cmdOk")->click();
+            }
+        });
+        TForm1 second;
+        second.show();
+        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
+        QCOMPARE(offered.front(), loads ? loaded : QString());
+        if (!loads) return;
+        QTRY_COMPARE_WITH_TIMEOUT(second.Modems().Count(), 1, 5000);
+        QCOMPARE(second.ServerFolder(), loaded);
+    }
+
+    // A folder given as the program's first argument is taken as a start inside
+    // it would be: loaded at once, shown absolute, the current directory unused.
+    void aFolderGivenAsTheArgumentLoadsWithoutAsking_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("absolute") << "absolute";
+        QTest::newRow("with a trailing separator") << "trailing";
+        QTest::newRow("relative") << "relative";
+    }
+    void aFolderGivenAsTheArgumentLoadsWithoutAsking() {
+        QFETCH(QString, form);
+        FakePorts ports(kTwoPorts);
+        ScratchFolder folder;
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        const QString absolute = QDir::toNativeSeparators(QDir(folder.path()).absolutePath());
+        QDir parent(folder.path());
+        parent.cdUp();
+        CurrentDirectory in(parent.path().toStdString());
+        const QString argument = form == "relative" ? QFileInfo(folder.path()).fileName()
+                                 : form == "trailing" ? absolute + QDir::separator()
+                                                      : absolute;
+        ModalDriver driver(ModalDriver::Accept);
+        TForm1 window(nullptr, argument);
+        window.show();
+        QCoreApplication::processEvents();  // the queued first-show step
+        QCOMPARE(driver.seen(), 0);
+        QCOMPARE(window.Modems().Count(), 1);
+        QCOMPARE(window.ServerFolder(), absolute);
+        QCOMPARE(StatusText(window), absolute);
+    }
+
+    // An argument that names no server folder is what the dialog then offers.
+    void anArgumentThatIsNoServerFolderIsOfferedInTheDialog() {
+        FakePorts ports(kTwoPorts);
+        ScratchFolder folder;  // current, and holding both files: not looked in
+        folder.Write(kModemFileName, kModems);
+        folder.Write(kChannelFileName, kChannels);
+        QTemporaryDir empty;
+        const QString argument = QDir::toNativeSeparators(empty.path());
+        QStringList offered;
+        ModalDriver driver([&offered](QWidget* modal) {
+            if (auto* dialog = qobject_cast<TfrmPath*>(modal)) offered << Child<QLineEdit>(*dialog, "txtPath")->text();
+            modal->close();
+        });
+        TForm1 window(nullptr, argument);
+        QCOMPARE(window.Modems().Count(), 0);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
+        QCOMPARE(offered.front(), argument);
+        QTRY_VERIFY(!window.isVisible());
     }
 
     // Started in a folder whose name is Windows-1251 bytes, as an old archive has

@@ -14,7 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -40,6 +43,7 @@
 #include "port/platform/posix/UucpLockFile.h"
 #endif
 #include "ui/AppSetup.h"
+#include "ui/FolderMemory.h"
 #include "ui/cnfOrvek.h"
 
 namespace harness {
@@ -137,6 +141,7 @@ class ScratchFolder {
 public:
     ScratchFolder() : previous_(QDir::currentPath()) {
         if (!dir_.isValid()) throw std::runtime_error("no temporary directory");
+        FolderMemory::Forget();  // each test starts as a first run
         QDir::setCurrent(dir_.path());
     }
     ~ScratchFolder() { QDir::setCurrent(previous_); }
@@ -233,8 +238,21 @@ private:
     QPointer<QWidget> handled_;
 };
 
+// The user's own settings of a test program: apart from the program's and from
+// every other test program's (they run side by side), blank at the start.
+inline void SeparateUserSettings() {
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvekConfig tests"));
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
+#ifndef _WIN32
+    static QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+#endif
+    FolderMemory::Forget();
+}
+
 inline void PrepareApplication() {
     SetUpApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    SeparateUserSettings();
     // Closing the window under test must not end the test program.
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -325,6 +343,14 @@ inline void ReplaceText(QLineEdit* edit, const QString& text) {
 }
 
 inline QString StatusText(const TForm1& form) { return form.statusBar()->currentMessage(); }
+
+// What the status line's own place for the last save's result shows (nothing
+// while it is hidden).
+inline QString SaveResult(const TForm1& form) {
+    const auto* label = form.statusBar()->findChild<QLabel*>(QStringLiteral("saveResult"));
+    if (!label) throw std::runtime_error("no place for the save result");
+    return label->isVisibleTo(form.statusBar()) ? label->text() : QString();
+}
 
 }  // namespace harness
 

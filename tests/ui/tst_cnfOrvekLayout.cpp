@@ -9,6 +9,10 @@
 
 #include "tst_cnfOrvekHarness.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace harness;
 
 namespace {
@@ -90,6 +94,27 @@ private slots:
             if (!inside.contains(place)) outside << Where(control);
         }
         QCOMPARE(outside, QStringList());
+    }
+
+    // The border is fixed: the window system is told one size as both the least
+    // and the most (X11's size hints), and on Windows the frame has no sizing
+    // border and no maximise box.
+    void theWindowCannotBeResized() {
+        FakePorts ports({Port::Free});
+        ScratchFolder folder;
+        folder.CopyFixture(QStringLiteral("three"));
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        QCOMPARE(form.minimumSize(), form.size());
+        QCOMPARE(form.maximumSize(), form.size());
+        QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+#ifdef _WIN32
+        if (QGuiApplication::platformName() != QLatin1String("windows")) QSKIP("no Windows frame on this platform");
+        const auto style = GetWindowLongPtrW(reinterpret_cast<HWND>(form.winId()), GWL_STYLE);
+        QVERIFY(!(style & WS_THICKFRAME));
+        QVERIFY(!(style & WS_MAXIMIZEBOX));
+        QVERIFY(style & WS_MINIMIZEBOX);
+#endif
     }
 
     // Enter saves from anywhere, so the save button looks like the default one.

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(captions, (QStringList{QStringLiteral("Оставить изменения"), QStringLiteral("Прочитать заново")}));
         QCOMPARE(folder.Read(QStringLiteral("Modems.ini")), modemsLeft);
         QCOMPARE(folder.Read(QStringLiteral("OrvekS.ini")), channelsLeft);
-        QCOMPARE(StatusText(form), QStringLiteral("Настройки не сохранены"));
+        QCOMPARE(SaveResult(form), QStringLiteral("Настройки не сохранены"));
         if (!reloaded) {
             QCOMPARE(Entries(form), edited);
             QCOMPARE(Child<QLineEdit>(form, "txtInicel")->text(), QStringLiteral("ATZ^M"));
@@ -140,7 +140,7 @@ private slots:
         ReplaceText(Child<QLineEdit>(form, "txtInicel"), QStringLiteral("ATZ^M"));
         Child<QPushButton>(form, "btnSave")->click();
         QCOMPARE(driver.seen(), 1);
-        QCOMPARE(StatusText(form), QStringLiteral("Сохранено: 1 модем"));
+        QCOMPARE(SaveResult(form), QStringLiteral("Сохранено: 1 модем"));
         QCOMPARE(folder.Read(QStringLiteral("Modems.ini")),
                  QByteArray(modemsLeft).replace("CmdInit=AT&F^M", "CmdInit=ATZ^M"));
         QCOMPARE(folder.Read(QStringLiteral("OrvekS.ini")), channelsLeft);

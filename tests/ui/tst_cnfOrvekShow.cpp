@@ -166,6 +166,35 @@ private slots:
 #endif
     }
 
+    // The port box shows the item whose number is the entry's port, whatever
+    // the probe found it to be; with no item of that number it shows nothing.
+    // Showing stores nothing.
+    void theEntrysPortIsShownWhateverItsState_data() {
+        QTest::addColumn<std::vector<Port>>("machine");
+        QTest::addColumn<QString>("shown");  // for the entry on port 2
+        QTest::newRow("free") << std::vector<Port>{Port::Free, Port::Free, Port::Free} << "Com2";
+        QTest::newRow("busy") << std::vector<Port>{Port::Free, Port::Busy, Port::Free} << "Com2 (занят)";
+        QTest::newRow("not on the machine") << std::vector<Port>{Port::Free, Port::Absent, Port::Free} << "";
+    }
+    void theEntrysPortIsShownWhateverItsState() {
+        QFETCH(std::vector<Port>, machine);
+        QFETCH(QString, shown);
+        FakePorts ports(machine);
+        ScratchFolder folder;
+        folder.CopyFixture(QStringLiteral("three"));
+        TForm1 form;
+        QVERIFY(ShowActive(&form));
+        const std::vector<ModemEntry> before = Entries(form);
+        ClickRow(form, 2);  // "Выделенная линия", Port=2
+        auto* box = Child<QComboBox>(form, "cmbPort");
+        QCOMPARE(box->currentText(), shown);
+        QCOMPARE(box->currentIndex() < 0, shown.isEmpty());
+        ClickRow(form, 1);  // "Модем склада", Port=3: free on every machine here
+        QCOMPARE(box->currentText(), QStringLiteral("Com3"));
+        QCOMPARE(Entries(form), before);
+        QCOMPARE(Field(form, 2, fPort), QStringLiteral("2"));
+    }
+
     void showsEveryFieldOfTheSelectedEntry() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
@@ -259,7 +288,7 @@ private slots:
         row("Baud in the list", "Baud", "57600", "cmbSpede", "57600", "57600", fBaud);
         row("Baud not in the list", "Baud", "12345", "cmbSpede", "<none>", "12345", fBaud);
         row("Port free", "Port", "3", "cmbPort", "Com3", "3", fPort);
-        row("Port busy", "Port", "2", "cmbPort", "<none>", "2", fPort);
+        row("Port busy", "Port", "2", "cmbPort", "Com2 (занят)", "2", fPort);
         row("Port absent", "Port", "7", "cmbPort", "<none>", "7", fPort);
         row("Port with leading zero", "Port", "03", "cmbPort", "<none>", "03", fPort);
         row("Line in other case", "Line", "leased", "ComboBox4", "Leased", "leased", fLine);
@@ -338,9 +367,9 @@ private slots:
             QCOMPARE(Shown(form, "txtInicel"), Field(form, row, fCmdInit));
         }
         QCOMPARE(Entries(form), loaded);
-        // Com2 is busy: the entry on port 2 shows no port, and keeps its port.
+        // Com2 is busy: the entry on port 2 shows it all the same, and keeps its port.
         ClickRow(form, 2);
-        QCOMPARE(Shown(form, "cmbPort"), QStringLiteral("<none>"));
+        QCOMPARE(Shown(form, "cmbPort"), QStringLiteral("Com2 (занят)"));
         QCOMPARE(Field(form, 2, fPort), QStringLiteral("2"));
     }
 

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -318,20 +319,31 @@ private slots:
     }
 
     // The design's face at 8 points where the system has it. Where it is missing,
-    // naming it would let the platform put any face in its place: the font is then
-    // another face, at the same size, and the whole application has it.
+    // a sans face takes its place, in order Microsoft Sans Serif, Tahoma, Segoe UI,
+    // the platform's sans; never whatever face the platform puts in for a name it
+    // lacks (a serif one, under Wine without its fonts). The whole application has it.
     void applicationUsesTheTitleAndAnEightPointFont() {
         QCOMPARE(ApplicationTitle(), QStringLiteral("Настройка Orvek Win"));
         const QFont font = ApplicationFont();
         QCOMPARE(font.pointSize(), 8);
         QCOMPARE(QApplication::font(), font);
-        const QString design = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(design, Qt::CaseInsensitive)) {
-            QCOMPARE(font.family(), design);
-        } else {
-            QVERIFY2(!font.family().isEmpty() && font.family().compare(design, Qt::CaseInsensitive) != 0,
-                     qPrintable(font.family()));
+        const QString shown = QFontInfo(font).family();
+        const QStringList installed = QFontDatabase::families();
+        const QStringList tried = ApplicationFontFamilies();
+        QCOMPARE(tried.mid(0, 4), (QStringList{"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Segoe UI"}));
+        QString expected;
+        for (const QString& face : tried) {
+            if (installed.contains(face, Qt::CaseInsensitive)) {
+                expected = QFontInfo(QFont(face)).family();  // an alias ("Sans Serif") as the face it names
+                break;
+            }
         }
+        if (expected.isEmpty()) {
+            QFont sans;
+            sans.setStyleHint(QFont::SansSerif);
+            expected = QFontInfo(sans).family();
+        }
+        QVERIFY2(shown.compare(expected, Qt::CaseInsensitive) == 0, qPrintable(shown + QStringLiteral(" for ") + expected));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "config/platform/FileOps.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,9 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "config/platform/posix/Descriptor.h"
@@ -104,152 +106,298 @@ void RestoreInPlace(int fd, const std::string& old) {
     ::fsync(fd);
 }
 
-// Filler that reads as nothing: blanks, after a line break when the text does not
-// end with one (blanks at the end of a key line would be trimmed anyway).
-std::string Filler(std::string_view text, std::size_t length) {
-    std::string filler(length, ' ');
-    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
-    return filler;
-}
-
-std::size_t CommonPrefix(std::string_view a, std::string_view b) {
-    std::size_t n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n;
-}
-
-void ExpectStatus(const struct stat& st, const FileStatus& basis) {
-    if (!(ToStatus(st) == basis)) throw ChangedMeanwhile("the file changed before it was written");
-}
-
-// Not atomic, so it is kept for a folder that refuses new files and for a file whose
-// owner, group or attributes a new file could not take; on failure it puts the old
-// bytes back. A kill cannot leave zeros: the space is claimed with filler, and a
-// shorter text is followed by filler until the file is cut to its length, so what a
-// kill leaves between the steps is the old or the new text, filler after it at
-// worst. Only the bytes from the first difference on are written.
-void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStatus& basis) {
-    Descriptor file(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0) Fail(errno, "open");
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
-    if (!S_ISREG(st.st_mode)) Fail(EINVAL, "open");
-    ExpectStatus(st, basis);
-    const std::string old = ReadFrom(file.Get(), static_cast<std::size_t>(st.st_size));
-    if (bytes.size() > old.size()) {
-        // Claimed first so that a full disk fails before anything is changed.
-        const std::string claim = Filler(old, bytes.size() - old.size());
-        if (!WriteAt(file.Get(), claim, old.size()) || ::fsync(file.Get()) != 0) {
-            const int error = errno;
-            [[maybe_unused]] const int truncated = ::ftruncate(file.Get(), static_cast<off_t>(old.size()));
-            Fail(error, "write");
-        }
-    }
-    const std::size_t from = CommonPrefix(old, bytes);
-    std::string rest(bytes.substr(from));
-    if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
-    const bool written = WriteAt(file.Get(), rest, from) && ::fsync(file.Get()) == 0;
-    if (!written || ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 || ::fsync(file.Get()) != 0) {
-        const int error = errno;
-        RestoreInPlace(file.Get(), old);
-        Fail(error, "write");
-    }
-}
-
-// A file without any write permission is read-only for us, as for the server on
-// Windows, even where the superuser could write it anyway.
-bool IsReadOnly(const fs::path& file, const struct stat& st) {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-           ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0;
-}
-
-constexpr int kLooksAtAChangedFile = 20;
-
 bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// The rename reaches the disk only with the folder. Some file systems cannot sync a
-// folder; the file is already replaced then, so that is no reason to report failure.
-void SyncFolder(const fs::path& folder) {
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+// A folder opened for reading where we may, so that it can be synced and listed;
+// otherwise only as a place to name files in.
+int OpenFolderAt(int at, const fs::path& folder) {
+    const int fd = ::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 || errno != EACCES) return fd;
+    return ::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Whether `file` may be written through; throws ForeignLink when not.
-void CheckLinkChain(const fs::path& file, fs::path& target) {
+fs::path ReadLinkAt(int folder, const std::string& name) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlinkat(folder, name.c_str(), text.data(), text.size());
+    if (n < 0) Fail(errno, "readlink");
+    if (static_cast<std::size_t>(n) == text.size()) Fail(ENAMETOOLONG, "readlink");
+    text.resize(static_cast<std::size_t>(n));
+    return fs::path(text);
+}
+
+std::string NameIn(const fs::path& path) {
+    std::string name = path.filename().native();
+    if (name.empty() || name == "." || name == "..") Fail(EISDIR, "open");
+    return name;
+}
+
+// The file as a name in a folder opened once. Every later step (the checks, the
+// temporary file, the replacement, the sync) goes through that descriptor, so that no
+// one can swap the folder, or one on the way to it, for a link to somewhere else
+// between our checks and our replacement.
+struct Target {
+    fs::path path;  // where the links led, for what the user is told
+    std::unique_ptr<Descriptor> folder;
+    std::string name;
+    struct stat st {};
+    bool exists = false;
+
+    int Folder() const { return folder->Get(); }
+};
+
+void OpenFolderOf(Target& t, int at, const fs::path& file) {
+    auto folder = std::make_unique<Descriptor>(OpenFolderAt(at, FolderOf(file)));
+    if (folder->Get() < 0) Fail(errno, "open");
+    t.folder = std::move(folder);
+    t.name = NameIn(file);
+}
+
+// Follows the file's links once, each hop through the folder the link was found in,
+// and checks the rule of links on what it opened; throws ForeignLink.
+Target ResolveOnce(const fs::path& file) {
+    Target t;
+    t.path = file;
+    OpenFolderOf(t, AT_FDCWD, file);
     std::vector<uid_t> linkOwners;
-    target = file;
+    bool reached = true;
     for (int hop = 0;; ++hop) {
         struct stat st {};
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        if (::fstatat(t.Folder(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) break;
         if (hop == 40) Fail(ELOOP, "readlink");
         linkOwners.push_back(st.st_uid);
-        std::error_code ec;
-        fs::path next = fs::read_symlink(target, ec);
-        if (ec) throw std::system_error(ec, "readlink");
-        target = next.is_absolute() ? next : FolderOf(target) / next;
+        const fs::path next = ReadLinkAt(t.Folder(), t.name);
+        t.path = next.is_absolute() ? next : FolderOf(t.path) / next;
+        try {
+            OpenFolderOf(t, t.Folder(), next);
+        } catch (const std::system_error& e) {
+            // A link into a folder that is not there leads nowhere: no owner to match.
+            if (e.code().value() != ENOENT && e.code().value() != ENOTDIR) throw;
+            reached = false;
+            break;
+        }
     }
-    struct stat st {};
     std::optional<uid_t> targetOwner;
-    if (::stat(target.c_str(), &st) == 0) targetOwner = st.st_uid;
+    if (reached) {
+        t.exists = ::fstatat(t.Folder(), t.name.c_str(), &t.st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!t.exists && errno != ENOENT) Fail(errno, "stat");
+        if (t.exists) targetOwner = t.st.st_uid;
+    }
     for (const uid_t owner : linkOwners) {
         if (!MayFollow(owner, targetOwner)) {
             throw ForeignLink("it is a link made by another user to a file that user does not own");
         }
     }
-}
-
-struct Target {
-    fs::path path;
-    struct stat st {};
-    bool exists = false;
-};
-
-// The checks every replacement starts with.
-Target Examine(const fs::path& file) {
-    Target t;
-    t.path = ResolveLinksForWriting(file);
-    t.exists = ::stat(t.path.c_str(), &t.st) == 0;
-    if (!t.exists && errno != ENOENT) Fail(errno, "stat");
-    if (t.exists && !S_ISREG(t.st.st_mode)) Fail(S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL, "stat");
-    // A rename would replace a read-only file as easily as any other; Windows refuses.
-    if (t.exists && IsReadOnly(t.path, t.st)) Fail(EACCES, "access");
+    if (!reached) Fail(ENOENT, "open");
     return t;
 }
 
-bool FolderTakesNewFiles(const fs::path& folder) {
-    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+// A file without any write permission is read-only for us, as for the server on
+// Windows, even where the superuser could write it anyway.
+bool IsReadOnly(const Target& t) {
+    return (t.st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(t.Folder(), t.name.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-bool Unchanged(const Target& target, const FileStatus& basis) {
+// The checks every replacement starts with.
+Target Examine(const fs::path& file) {
+    Target t = ResolveOnce(file);
+    if (t.exists && !S_ISREG(t.st.st_mode)) Fail(S_ISDIR(t.st.st_mode) ? EISDIR : EINVAL, "stat");
+    // A rename would replace a read-only file as easily as any other; Windows refuses.
+    if (t.exists && IsReadOnly(t)) Fail(EACCES, "access");
+    return t;
+}
+
+bool FolderTakesNewFiles(const Target& t) {
+    return ::faccessat(t.Folder(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+int OpenIn(const Target& t, int flags) {
+    return ::openat(t.Folder(), t.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The rename reaches the disk only with the folder. Some file systems cannot sync a
+// folder (nor can a folder we may not read); the file is already replaced then, so
+// that is no reason to report failure.
+void SyncFolder(const Target& t) { ::fsync(t.Folder()); }
+
+// The file as it is now, through a descriptor that stays on that very file.
+FileContents LookThrough(int fd) {
     struct stat st {};
-    if (::stat(target.path.c_str(), &st) != 0) return errno == ENOENT && !basis.exists;
-    return ToStatus(st) == basis;
+    if (::fstat(fd, &st) != 0) Fail(errno, "fstat");
+    FileContents contents;
+    contents.status = ToStatus(st);
+    contents.bytes = ReadFrom(fd, static_cast<std::size_t>(st.st_size));
+    return contents;
 }
 
-// A writer that rewrites the file with the bytes it held, as a program saving its
-// unchanged settings does, takes nothing from us: the replacement is still right.
-void ExpectUnchanged(const Target& target, FileStatus basis, std::string_view basisBytes) {
-    for (int look = 0; !Unchanged(target, basis); ++look) {
-        if (look == kLooksAtAChangedFile || !basis.exists) {
-            throw ChangedMeanwhile("the file changed before it was written");
+// A lease makes the system tell us of any other program opening the file while we
+// work on it (the opener waits until we are done): a read lease of one that opens it
+// for writing, a write lease of any. The system's note of it is a signal, made one
+// that is ignored unless a program asks for it. Only the file's owner, or a
+// superuser, may take one, and not every file system keeps them.
+enum class Lease { Held, Busy, Unavailable };
+
+Lease TakeLease(int fd, int type) {
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return Lease::Unavailable;
+    if (::fcntl(fd, F_SETLEASE, type) == 0) return Lease::Held;
+    return errno == EAGAIN ? Lease::Busy : Lease::Unavailable;
+}
+
+// Whether no other program has opened the file since the lease was taken.
+bool LeaseKept(int fd, int type) { return ::fcntl(fd, F_GETLEASE) == type; }
+
+// Right before each write in place: the file holds what the last step left, or
+// another program has written it meanwhile and we write no more of ours into it.
+void ExpectHolds(int fd, std::string_view expected) {
+    FileContents now;
+    try {
+        now = LookThrough(fd);
+    } catch (const std::system_error&) {
+        throw ChangedMeanwhile("the file changed while it was written");
+    }
+    if (now.bytes != expected) throw ChangedMeanwhile("the file changed while it was written");
+}
+
+// False where the file system cannot reserve space without changing the file's
+// length; throws when the disk has no room.
+bool ReserveSpace(int fd, std::size_t at, std::size_t length) {
+    if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(at), static_cast<off_t>(length)) == 0) {
+        if (::fsync(fd) != 0) Fail(errno, "write");
+        return true;
+    }
+    if (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) return false;
+    Fail(errno, "write");
+}
+
+void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::size_t at) {
+    ExpectHolds(fd, expected);
+    if (!WriteAt(fd, bytes, at) || ::fsync(fd) != 0) Fail(errno, "write");
+}
+
+// Not atomic, so it is kept for a folder that refuses new files and for a file whose
+// owner, group or attributes a new file could not take. It starts only on a file
+// that holds the basis and has rested, writes only the range that differs, and
+// before each step checks that the file holds what the last step left, so that it
+// never writes into another program's new text. A kill cannot leave zeros: the
+// space is reserved (or claimed with filler), and a shorter text is followed by filler until the
+// file is cut to its length, so what a kill leaves between the steps is the old or
+// the new text, filler after it at worst. On a failure of the system it puts the
+// old bytes back.
+FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basis& basis) {
+    Descriptor file(OpenIn(target, O_RDWR));
+    if (file.Get() < 0) Fail(errno, "open");
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) Fail(errno, "fstat");
+    if (!S_ISREG(st.st_mode)) Fail(EINVAL, "open");
+    const int fd = file.Get();
+    // Held, nobody who opens the file now writes between our steps; while another
+    // program has it open (to read it, say) the steps go on with their checks alone.
+    TakeLease(fd, F_WRLCK);
+    ExpectSettled([fd] { return LookThrough(fd); }, basis);
+    const std::string old(basis.bytes);
+    std::string now = old;
+    try {
+        if (bytes.size() > old.size()) {
+            // Claimed first so that a full disk fails before anything is changed:
+            // reserved without a byte written where the file system can, otherwise
+            // with filler.
+            if (!ReserveSpace(fd, old.size(), bytes.size() - old.size())) {
+                const std::string claim = Filler(old, bytes.size() - old.size());
+                WriteStep(fd, now, claim, old.size());
+                now += claim;
+            }
         }
-        FileContents now;
-        try {
-            now = ReadWhole(target.path);
-        } catch (const std::system_error&) {
-            throw ChangedMeanwhile("the file changed before it was written");
-        }
-        if (now.status.exists && now.bytes == basisBytes) {
-            basis = now.status;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        const Difference d = DifferenceOf(old, bytes);
+        std::string rest(bytes.substr(d.from, d.to - d.from));
+        if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
+        WriteStep(fd, now, rest, d.from);
+        now.replace(d.from, rest.size(), rest);
+        // A file that grows has its length from the claim: cutting it again could
+        // only stretch with zeros a file another program cut meanwhile.
+        ExpectHolds(fd, now);
+        if (old.size() > bytes.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) Fail(errno, "write");
+        if (::fsync(fd) != 0) Fail(errno, "write");
+    } catch (const std::system_error&) {
+        RestoreInPlace(fd, old);
+        throw;
+    }
+    ExpectHolds(fd, bytes);
+    return LookThrough(fd).status;
+}
+
+// Whether the file taken out by an exchange is the one the last look checked, as
+// it was then: a program that renamed its own file in, or wrote into the old one,
+// in the instant between that look and the exchange would otherwise lose it.
+// The exchange itself changes the status change time, so that is left out.
+bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedName, int checkedFd,
+                            const FileStatus& checked, std::string_view bytes) {
+    const auto same = [&checked](const FileStatus& s) {
+        return s.device == checked.device && s.identity == checked.identity && s.size == checked.size &&
+               s.modified == checked.modified;
+    };
+    struct stat byName {};
+    if (::fstatat(target.Folder(), replacedName.c_str(), &byName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !same(ToStatus(byName))) {
+        return false;
+    }
+    try {
+        const FileContents now = LookThrough(checkedFd);
+        return same(now.status) && now.bytes == bytes;
+    } catch (const std::system_error&) {
+        return false;
     }
 }
 
+// The checks come after the slow work, right before the replacement: the file still
+// holds what the bytes were made from and has rested. Where the file system swaps
+// two files in one step, what was taken out is checked once more and put back when
+// another program changed it in the instant between.
+FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
+    std::optional<Descriptor> held;
+    const FileStatus checked = ExpectSettled(
+        [&] {
+            held.reset();
+            held.emplace(OpenIn(target, O_RDONLY));
+            if (held->Get() < 0) {
+                if (errno == ENOENT) return FileContents{};
+                Fail(errno, "open");
+            }
+            return LookThrough(held->Get());
+        },
+        basis);
+    if (!checked.exists) {
+        if (!temp.Commit(target.name, true)) throw ChangedMeanwhile("another program made the file meanwhile");
+    } else {
+        // What a program that has the file open for writing writes after the swap
+        // would go into the file taken out.
+        const Lease lease = TakeLease(held->Get(), F_RDLCK);
+        if (lease == Lease::Busy) throw ChangedMeanwhile("another program has the file open for writing");
+        // Held while its name is ours, so that another saver's clean-up leaves it.
+        ::flock(held->Get(), LOCK_EX | LOCK_NB);
+        if (!temp.Exchange(target.name)) {
+            temp.Commit(target.name);
+        } else if (ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes) &&
+                   (lease != Lease::Held || LeaseKept(held->Get(), F_RDLCK))) {
+            temp.DropReplaced();
+        } else {
+            temp.SwapBack(target.name);
+            throw ChangedMeanwhile("the file changed as it was replaced");
+        }
+    }
+    struct stat st {};
+    if (::fstatat(target.Folder(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return ToStatus(st);
+}
+
 }  // namespace
+
+std::chrono::nanoseconds SinceChange(const FileStatus& status) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::nanoseconds(Nanoseconds(now) - status.changed);
+}
 
 FileStatus StatusOf(const fs::path& file) {
     struct stat st {};
@@ -273,51 +421,44 @@ FileContents ReadWhole(const fs::path& file) {
     return contents;
 }
 
-fs::path ResolveLinksForWriting(const fs::path& file) {
-    fs::path target;
-    CheckLinkChain(file, target);
-    return target;
-}
+fs::path ResolveLinksForWriting(const fs::path& file) { return ResolveOnce(file).path; }
 
 void CheckReplaceable(const fs::path& file) {
     const Target target = Examine(file);
     if (!target.exists) {
-        if (!FolderTakesNewFiles(FolderOf(target.path))) Fail(EACCES, "access");
+        if (!FolderTakesNewFiles(target)) Fail(EACCES, "access");
         return;
     }
-    Descriptor fd(::open(target.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor fd(OpenIn(target, O_RDONLY));
     if (fd.Get() < 0) Fail(errno, "open");
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis,
-                     std::string_view basisBytes) {
+FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
     const Target target = Examine(file);
-    const fs::path folder = FolderOf(target.path);
-    RemoveStaleTempFiles(folder, target.path.filename());
+    RemoveStaleTempFiles(target.Folder(), target.name);
     std::optional<TempFile> temp;
     try {
-        temp.emplace(folder, target.path.filename());
+        temp.emplace(target.Folder(), target.name);
     } catch (const std::system_error& e) {
         if (!target.exists || !FolderRefusesNewFiles(e.code().value())) throw;
-        WriteInPlace(target.path, bytes, basis);
-        return;
+        return WriteInPlace(target, bytes, basis);
     }
     if (target.exists) {
         // A file handed to us, or stripped of what the old one carried, is no
         // faithful replacement: the old file is written in place instead.
-        if (!temp->TakeAttributesOf(target.st, target.path)) {
+        Descriptor original(OpenIn(target, O_RDONLY));
+        if (original.Get() < 0 || !temp->TakeAttributesOf(target.st, original.Get())) {
             temp.reset();
-            WriteInPlace(target.path, bytes, basis);
-            return;
+            return WriteInPlace(target, bytes, basis);
         }
     } else {
         temp->SetMode(0666 & ~CurrentUmask());
     }
     temp->Write(bytes);
     temp->Sync();
-    ExpectUnchanged(target, basis, basisBytes);
-    temp->Commit(target.path);
-    SyncFolder(folder);
+    const FileStatus written = Replace(*temp, target, basis);
+    SyncFolder(target);
+    return written;
 }
 
 }  // namespace ini_platform

@@ -146,44 +146,53 @@ bool IsReparsePoint(const fs::path& file) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// Not atomic, so it is kept for a folder that refuses new files; on failure it puts
-// the old bytes back. As on POSIX, a kill leaves the old or the new text, with
-// blanks after it at worst: never zeros.
-std::string Filler(std::string_view text, std::size_t length) {
-    std::string filler(length, ' ');
-    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
-    return filler;
-}
-
 bool WriteAtOffset(HANDLE h, std::uint64_t offset, std::string_view bytes) {
     LARGE_INTEGER at{};
     at.QuadPart = static_cast<LONGLONG>(offset);
     return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && WriteAll(h, bytes);
 }
 
-void WriteInPlace(const fs::path& target, std::string_view bytes, const FileStatus& basis) {
+// The file as it is now, through the handle.
+FileContents LookThrough(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) Fail(GetLastError(), "GetFileInformationByHandle");
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) Fail(GetLastError(), "SetFilePointerEx");
+    FileContents contents;
+    contents.status = ToStatus(info);
+    contents.bytes = ReadFrom(h, contents.status.size);
+    return contents;
+}
+
+// Not atomic, so it is kept for a folder that refuses new files; on failure it puts
+// the old bytes back. As on POSIX, a kill leaves the old or the new text, with
+// blanks after it at worst: never zeros. The handle shares no writing, so no other
+// program writes while it is open; it starts on a file that holds the basis and
+// has rested, and writes only the range that differs.
+FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Basis& basis) {
     Win32Handle h(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h.Get(), &info)) Fail(GetLastError(), "GetFileInformationByHandle");
-    if (!(ToStatus(info) == basis)) throw ChangedMeanwhile("the file changed before it was written");
-    const std::string old = ReadFrom(h.Get(), ToStatus(info).size);
+    HANDLE raw = h.Get();
+    ExpectSettled([raw] { return LookThrough(raw); }, basis);
+    const std::string old(basis.bytes);
     if (bytes.size() > old.size() &&
         (!WriteAtOffset(h.Get(), old.size(), Filler(old, bytes.size() - old.size())) || !FlushFileBuffers(h.Get()))) {
         const DWORD error = GetLastError();
         if (WriteAtOffset(h.Get(), old.size(), {})) SetEndOfFile(h.Get());
         Fail(error, "WriteFile");
     }
-    std::string whole(bytes);
-    if (old.size() > bytes.size()) whole += Filler(bytes, old.size() - bytes.size());
-    if (!WriteAtOffset(h.Get(), 0, whole) || !FlushFileBuffers(h.Get()) || !WriteAtOffset(h.Get(), bytes.size(), {}) ||
-        !SetEndOfFile(h.Get()) || !FlushFileBuffers(h.Get())) {
+    const Difference d = DifferenceOf(old, bytes);
+    std::string rest(bytes.substr(d.from, d.to - d.from));
+    if (old.size() > bytes.size()) rest += Filler(bytes, old.size() - bytes.size());
+    if (!WriteAtOffset(h.Get(), d.from, rest) || !FlushFileBuffers(h.Get()) ||
+        !WriteAtOffset(h.Get(), bytes.size(), {}) || !SetEndOfFile(h.Get()) || !FlushFileBuffers(h.Get())) {
         const DWORD error = GetLastError();
         if (WriteAtOffset(h.Get(), 0, old) && WriteAtOffset(h.Get(), old.size(), {})) SetEndOfFile(h.Get());
         FlushFileBuffers(h.Get());
         Fail(error, "WriteFile");
     }
+    return LookThrough(h.Get()).status;
 }
 
 // A new file beside the target, opened for us alone while it is written.
@@ -191,7 +200,7 @@ HANDLE CreateTemp(const fs::path& target, fs::path& name) {
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(L".");
     const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        name = folder / (L"." + target.filename().wstring() + L"." +
+        name = folder / (L"." + target.filename().wstring() + L".~OrvekConfig-" +
                          std::to_wstring(seed + attempt) + L".tmp");
         HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -227,6 +236,13 @@ void WriteTemp(HANDLE h, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds SinceChange(const FileStatus& status) {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    // Both in ticks of 100 ns.
+    return std::chrono::nanoseconds((Ticks(now) - status.modified) * 100);
+}
 
 FileStatus StatusOf(const fs::path& file) {
     Win32Handle h(OpenForReading(file));
@@ -308,28 +324,6 @@ Target Examine(const fs::path& file) {
     return t;
 }
 
-constexpr int kLooksAtAChangedFile = 20;
-
-// A writer that rewrote the file with the bytes it held took nothing from us.
-void ExpectUnchanged(const fs::path& target, FileStatus basis, std::string_view basisBytes) {
-    for (int look = 0; !(StatusOf(target) == basis); ++look) {
-        if (look == kLooksAtAChangedFile || !basis.exists) {
-            throw ChangedMeanwhile("the file changed before it was written");
-        }
-        FileContents now;
-        try {
-            now = ReadWhole(target);
-        } catch (const std::system_error&) {
-            throw ChangedMeanwhile("the file changed before it was written");
-        }
-        if (now.status.exists && now.bytes == basisBytes) {
-            basis = now.status;
-        } else {
-            Sleep(1);
-        }
-    }
-}
-
 }  // namespace
 
 void CheckReplaceable(const fs::path& file) {
@@ -340,8 +334,7 @@ void CheckReplaceable(const fs::path& file) {
     RefuseIfHeld(target.path);
 }
 
-void ReplaceContents(const fs::path& file, std::string_view bytes, const FileStatus& basis,
-                     std::string_view basisBytes) {
+FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
     const Target t = Examine(file);
     const fs::path& target = t.path;
     const bool exists = t.exists;
@@ -351,19 +344,20 @@ void ReplaceContents(const fs::path& file, std::string_view bytes, const FileSta
     if (!temp.Valid()) {
         const DWORD error = GetLastError();
         if (!exists || error != ERROR_ACCESS_DENIED) Fail(error, "CreateFileW");
-        WriteInPlace(target, bytes, basis);
-        return;
+        return WriteInPlace(target, bytes, basis);
     }
     try {
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
-        ExpectUnchanged(target, basis, basisBytes);
+        // The checks come after the slow work, right before the replacement.
+        ExpectSettled([&target] { return ReadWhole(target); }, basis);
         Swap(tempName, target, exists);
     } catch (...) {
         temp.Close();
         DeleteFileW(tempName.c_str());
         throw;
     }
+    return StatusOf(target);
 }
 
 }  // namespace ini_platform

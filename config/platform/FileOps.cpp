@@ -1,0 +1,84 @@
+#include "config/platform/FileOps.h"
+
+#include <system_error>
+#include <thread>
+
+// What every system's file operations share: the retry policy, when a state of a
+// file counts as finished, and the pieces of a write in place.
+namespace ini_platform {
+namespace {
+
+constexpr int kAttempts = 6;
+constexpr std::chrono::milliseconds kFirstPause{2};
+// A writer that keeps a file's bytes but rewrites it on and on (the same status never
+// rests) is given up on after this many looks.
+constexpr int kLooksAtAStirringFile = 8;
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Changed() { throw ChangedMeanwhile("the file changed before it was written"); }
+
+// How much longer the file must rest, judged by the system's record of its last
+// change; where that record lies ahead of our clock, by how long we have seen this
+// very state ourselves.
+std::chrono::nanoseconds StillToRest(const FileStatus& status, Clock::time_point firstSeen) {
+    const std::chrono::nanoseconds needed = kQuietTime + kClockTick;
+    const std::chrono::nanoseconds since = SinceChange(status);
+    if (since >= std::chrono::nanoseconds::zero()) return needed - since;
+    return needed - (Clock::now() - firstSeen);
+}
+
+}  // namespace
+
+void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
+    std::chrono::milliseconds pause = kFirstPause;
+    for (int n = 1; !attempt(n == kAttempts); ++n) {
+        std::this_thread::sleep_for(pause);
+        pause *= 2;
+    }
+}
+
+bool HasRested(const FileStatus& status) {
+    return !status.exists || SinceChange(status) >= kQuietTime + kClockTick;
+}
+
+FileStatus ExpectSettled(const std::function<FileContents()>& look, const Basis& basis) {
+    FileStatus seen;
+    Clock::time_point firstSeen = Clock::now();
+    for (int n = 0;; ++n) {
+        FileContents now;
+        try {
+            now = look();
+        } catch (const std::system_error&) {
+            Changed();
+        }
+        if (now.status.exists != basis.status.exists || now.bytes != basis.bytes) Changed();
+        if (!now.status.exists || (basis.ours && now.status == basis.status)) return now.status;
+        if (!(now.status == seen)) {
+            seen = now.status;
+            firstSeen = Clock::now();
+        }
+        const std::chrono::nanoseconds wait = StillToRest(now.status, firstSeen);
+        if (wait <= std::chrono::nanoseconds::zero()) return now.status;
+        if (n == kLooksAtAStirringFile) Changed();
+        std::this_thread::sleep_for(wait);
+    }
+}
+
+std::string Filler(std::string_view text, std::size_t length) {
+    std::string filler(length, ' ');
+    if (length > 0 && !text.empty() && text.back() != '\n' && text.back() != '\r') filler.front() = '\n';
+    return filler;
+}
+
+Difference DifferenceOf(std::string_view old, std::string_view now) {
+    Difference d;
+    while (d.from < old.size() && d.from < now.size() && old[d.from] == now[d.from]) ++d.from;
+    d.to = now.size();
+    if (old.size() == now.size()) {
+        while (d.to > d.from && old[d.to - 1] == now[d.to - 1]) --d.to;
+    }
+    return d;
+}
+
+}  // namespace ini_platform

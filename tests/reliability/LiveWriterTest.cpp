@@ -1,0 +1,300 @@
+// The server rewrites one of its files again and again while saves run, each round
+// with new text, in the ways real programs rewrite a file. No save may cost the
+// server a round: once the writer has finished a round and rests, the file must hold
+// that round's text whole (with the save's own line, when the save came after it).
+//
+// ORVEK_LIVE_WRITER_SAVES sets the saves of every case (30 unless told).
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OtherProgram.h"
+#include "Privileges.h"
+#include "ScratchFolder.h"
+#include "SmallServer.h"
+#include "config/ModemConfig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Writes { OneWrite, TwoSteps, CutInLastSection, TruncateThenWrite, NewFileRenamed, SameSizeInPlace };
+enum class Saves { Atomic, InPlace };
+
+struct LiveCase {
+    Writes writes;
+    bool channelFile;  // which of the two files the writer rewrites
+    Saves saves;
+    int periodMs;      // the writer's rest between rounds
+};
+
+const char* Name(Writes w) {
+    switch (w) {
+        case Writes::OneWrite: return "OneWrite";
+        case Writes::TwoSteps: return "TwoSteps";
+        case Writes::CutInLastSection: return "CutInLastSection";
+        case Writes::TruncateThenWrite: return "TruncateThenWrite";
+        case Writes::NewFileRenamed: return "NewFileRenamed";
+        case Writes::SameSizeInPlace: return "SameSizeInPlace";
+    }
+    return "?";
+}
+
+std::string CaseName(const LiveCase& c) {
+    return std::string(Name(c.writes)) + (c.channelFile ? "_Channels_" : "_Modems_") +
+           (c.saves == Saves::Atomic ? "Atomic_" : "InPlace_") + std::to_string(c.periodMs) + "ms";
+}
+
+void PrintTo(const LiveCase& c, std::ostream* os) { *os << CaseName(c); }
+
+// The round's number, always eight digits, so that every round's text has one size.
+std::string Round(long r) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08ld", r);
+    return digits;
+}
+
+// The writer's text of round r: the small server's file between a first section and
+// a long last section, both carrying the round everywhere. The file the save edits
+// holds its keys as the load found them.
+std::string ServerText(bool channelFile, long r) {
+    const std::string n = Round(r);
+    std::string tail = "[Журнал]\nFile=orvek.log\n";
+    for (int line = 0; line < 30; ++line) tail += "Round" + std::to_string(line) + "=" + n + "\n";
+    return small_server::ServerBytes("[Раунд]\nFirst=" + n + "\n") +
+           (channelFile ? small_server::Channels() : small_server::Modems()) + small_server::ServerBytes(tail);
+}
+
+// Inside the last section, mid-line: the half file holds every section name.
+std::size_t CutInLastSection(const std::string& text) { return text.rfind("Round14=") + 4; }
+
+using Clock = std::chrono::steady_clock;
+
+class Writer {
+public:
+    Writer(const LiveCase& c, fs::path file, std::atomic<long>& longestStepUs)
+        : case_(c), file_(std::move(file)), longestStepUs_(longestStepUs) {
+        struct stat st {};
+        if (::stat(file_.c_str(), &st) != 0) _exit(2);
+        owner_ = st.st_uid;
+        group_ = st.st_gid;
+    }
+
+    // One round, then the rest until the next.
+    void Round(long r) {
+        Write(ServerText(case_.channelFile, r));
+        Nap(case_.periodMs * 1000L);
+    }
+
+private:
+    static void Put(int fd, std::string_view bytes) {
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
+    }
+
+    // A pause inside a round, as a busy program makes between its steps.
+    void Step() {
+        const Clock::time_point start = Clock::now();
+        Nap(1000);
+        const long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+        if (us > longestStepUs_.load()) longestStepUs_.store(us);
+    }
+
+    void Write(const std::string& text) {
+        switch (case_.writes) {
+            case Writes::OneWrite: return InTwo(text, text.size());
+            case Writes::TwoSteps: return InTwo(text, text.size() / 2);
+            case Writes::CutInLastSection: return InTwo(text, CutInLastSection(text));
+            case Writes::TruncateThenWrite: {
+                const int fd = Open(O_WRONLY);
+                if (::ftruncate(fd, 0) != 0) _exit(3);
+                Step();
+                Put(fd, text);
+                ::close(fd);
+                return;
+            }
+            case Writes::NewFileRenamed: {
+                const fs::path fresh = file_.parent_path() / "server.new";
+                const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                if (fd < 0) _exit(2);
+                Put(fd, text);
+                if (::fchown(fd, owner_, group_) != 0) _exit(3);
+                ::close(fd);
+                if (::rename(fresh.c_str(), file_.c_str()) != 0) _exit(3);
+                return;
+            }
+            case Writes::SameSizeInPlace: return EditRounds(text);
+        }
+    }
+
+    int Open(int flags) const {
+        const int fd = ::open(file_.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) _exit(2);
+        return fd;
+    }
+
+    // Cut, the text up to `at`, a pause, the rest.
+    void InTwo(const std::string& text, std::size_t at) {
+        const int fd = Open(O_WRONLY | O_TRUNC);
+        Put(fd, std::string_view(text).substr(0, at));
+        if (at < text.size()) {
+            Step();
+            Put(fd, std::string_view(text).substr(at));
+        }
+        ::close(fd);
+    }
+
+    // Every round number where the file holds it now, overwritten with the new one:
+    // the file keeps its size, and the save's line stays.
+    void EditRounds(const std::string& text) {
+        const std::string number = text.substr(text.find("First=") + 6, 8);
+        const int fd = Open(O_RDWR);
+        std::string now(1 << 16, '\0');
+        const ssize_t got = ::pread(fd, now.data(), now.size(), 0);
+        if (got < 0) _exit(3);
+        now.resize(static_cast<std::size_t>(got));
+        std::vector<std::string> keys{"\nFirst="};
+        for (int line = 0; line < 30; ++line) keys.push_back("\nRound" + std::to_string(line) + "=");
+        for (const std::string& key : keys) {
+            const std::size_t at = now.find(key);
+            if (at == std::string::npos) continue;  // a key the writer finds cut is left
+            if (::pwrite(fd, number.data(), 8, static_cast<off_t>(at + key.size())) != 8) _exit(3);
+        }
+        ::close(fd);
+    }
+
+    LiveCase case_;
+    fs::path file_;
+    std::atomic<long>& longestStepUs_;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+};
+
+// The file with the save's own edit put back to what the writer writes.
+std::string WithoutTheSavesEdit(std::string text, bool channelFile) {
+    const std::string key = channelFile ? "\r\nRingCount=" : "\r\nCmdInit=";
+    const std::size_t at = text.find(key);
+    if (at == std::string::npos) return text;
+    const std::size_t from = at + key.size();
+    const std::size_t end = text.find('\r', from);
+    if (end == std::string::npos) return text;
+    const std::string writers = channelFile ? std::to_string(small_server::kRingCount) : small_server::kCmdInit;
+    return text.replace(from, end - from, writers);
+}
+
+struct Tally {
+    long written = 0;
+    long refused = 0;
+    long lost = 0;
+};
+
+class LiveWriter : public testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
+    const LiveCase& c = GetParam();
+    const bool inPlace = c.saves == Saves::InPlace;
+    if (inPlace && !RunningAsRoot()) GTEST_SKIP() << "a saver that may write the files but not the folder needs root";
+    const long saves = EnvNumber("ORVEK_LIVE_WRITER_SAVES", 30);
+    ScratchFolder folder;
+    small_server::WriteTo(folder.Path());
+    const fs::path live = folder / (c.channelFile ? kChannelFileName : kModemFileName);
+    WriteBytes(live, ServerText(c.channelFile, 0));
+    if (inPlace) {
+        // The folder stays root's: the saver, nobody, may write the files only.
+        AsUnprivileged::GiveAway(folder / kModemFileName);
+        AsUnprivileged::GiveAway(folder / kChannelFileName);
+    }
+    ModemList list;
+    FolderSnapshot seen = LoadModems(list, folder.Path());
+    ASSERT_EQ(list.Count(), 1);
+
+    std::optional<Writer> writer;
+    OtherProgram server([&](long round) {
+        if (!writer) writer.emplace(c, live, server.Note());
+        writer->Round(round);
+    });
+
+    const std::string refusal = "Unable to write to " + live.string() + ": the file is being changed by another program";
+    Tally tally;
+    std::vector<std::string> unexpected;
+    for (long i = 0; i < saves; ++i) {
+        list.SetField(0, fCmdInit, "ATZ" + std::to_string(i) + "^M");
+        list.SetField(0, fRingCount, std::to_string(100 + i));
+        server.Resume();
+        // Lands the save at changing points of the writer's round and rest.
+        Nap(i * 7919 % ((c.periodMs + 1) * 1000L));
+        std::string message;
+        {
+            std::optional<AsUnprivileged> user;
+            if (inPlace) user.emplace();
+            message = SaveMessage(list, folder.Path(), seen);
+        }
+        server.Pause();
+        if (message.empty()) {
+            ++tally.written;
+        } else if (message == refusal) {
+            ++tally.refused;
+        } else if (unexpected.size() < 3) {
+            unexpected.push_back(message);
+        }
+        const std::string whole = ServerText(c.channelFile, server.Rounds());
+        const std::string now = ReadBytes(live).value_or("");
+        const std::string writers = WithoutTheSavesEdit(now, c.channelFile);
+        if (writers != whole) {
+            ++tally.lost;
+            if (tally.lost == 1) {
+                const auto at = std::mismatch(writers.begin(), writers.end(), whole.begin(), whole.end()).first;
+                const std::size_t same = static_cast<std::size_t>(at - writers.begin());
+                std::cout << "first lost round: the file (the save's line put back) differs from the round's text "
+                          << "from byte " << same << " of " << writers.size() << " (the text has " << whole.size()
+                          << "); it holds there: " << testing::PrintToString(writers.substr(same, 80)) << "\n";
+            }
+            WriteBytes(live, whole);
+        }
+    }
+    const int status = server.Quit();
+    EXPECT_EQ(status, 0) << "writer's wait status " << status;
+    std::cout << CaseName(c) << ": saves " << saves << ", written " << tally.written << ", refused "
+              << tally.refused << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
+              << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0
+              << " ms)\n";
+    EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+    // At most one save in a thousand against a writer that never rests for long; none
+    // against one that rests, and none ever that makes a cut file permanent.
+    const bool mayLoseOne = c.periodMs < 10 && c.writes != Writes::CutInLastSection;
+    EXPECT_LE(tally.lost * 1000, mayLoseOne ? saves : 0);
+    // A writer that rests between its rounds leaves saves room to go through.
+    if (c.periodMs >= 20) {
+        EXPECT_GT(tally.written, 0);
+    }
+}
+
+std::vector<LiveCase> EveryCase() {
+    std::vector<LiveCase> cases;
+    for (const Writes w : {Writes::OneWrite, Writes::TwoSteps, Writes::CutInLastSection, Writes::TruncateThenWrite,
+                           Writes::NewFileRenamed, Writes::SameSizeInPlace}) {
+        for (const bool channelFile : {true, false}) {
+            for (const Saves s : {Saves::Atomic, Saves::InPlace}) {
+                for (const int period : {1, 20}) cases.push_back({w, channelFile, s, period});
+            }
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LiveWriter, testing::ValuesIn(EveryCase()),
+                         [](const testing::TestParamInfo<LiveCase>& info) { return CaseName(info.param); });
+
+}  // namespace
+#endif
