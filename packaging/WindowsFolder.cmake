@@ -1,6 +1,8 @@
 # The Windows program folder: OrvekConfig.exe with everything it loads beside it, so
 # that the folder copied alone to a machine with nothing installed starts.
 #   OrvekConfig.exe, Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, the GCC runtime DLLs
+#   orvekconfig-cli.exe         the command line, a console program (cli/CMakeLists.txt
+#                               installs it); it needs only the GCC runtime DLLs
 #   platforms/qwindows.dll, styles/qwindowsvistastyle.dll
 #   qtbase_ru.qm                Qt's own texts in Russian (ui/CMakeLists.txt installs it)
 #   qt.conf                     tells Qt that its plugins are in this folder, and which

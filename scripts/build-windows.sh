@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole program for 64-bit Windows with mingw-w64 against Qt 6 built from
 # Debian's source (scripts/build-qt-windows.sh, once per machine), and lays out:
-#   <build>/OrvekConfig/                          the program folder, runs by itself
+#   <build>/OrvekConfig/                          the program folder, runs by itself (the
+#                                                 window and orvekconfig-cli.exe beside it)
 #   <build>/OrvekConfig-<version>-win64.zip       that folder, zipped
 #   <build>/OrvekConfig-<version>-win64-setup.exe the installer (NSIS)
 # Usage: scripts/build-windows.sh [build-dir]   (default build-windows-gui)
@@ -25,7 +26,7 @@ cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake
       -DORVEK_MINGW_STATIC_RUNTIME=OFF -DORVEK_QT_PREFIX="$QT" -DCMAKE_PREFIX_PATH="$QT" \
       -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_CMAKE_DIR" \
       -DORVEK_QT_TRANSLATIONS=/usr/share/qt6/translations ${CMAKEFLAGS:-} >/dev/null
-cmake --build "$BUILD" -j "$JOBS" --target OrvekConfig
+cmake --build "$BUILD" -j "$JOBS" --target OrvekConfig orvekconfig-cli
 
 FOLDER="$BUILD/OrvekConfig"
 rm -rf "$FOLDER"

@@ -2,7 +2,9 @@
 # Installs what building and testing need, and only what is missing.
 # Usage: scripts/install-deps.sh [group]...   (default: base)
 #   base            compilers, CMake, GoogleTest, Qt 6 Widgets, its test module and its translations, fonts,
-#                   iaxmodem (a software modem the modem check is tested against)
+#                   iaxmodem (a software modem the modem check is tested against), nlohmann-json (the
+#                   command line's JSON; header-only, so the Windows build uses it too)
+#   fleet           Ansible, for the fleet example's playbook and its test
 #   gui             a virtual X display and screenshot tools (for looking at the windows)
 #   windows         mingw-w64, Wine, Wine's fonts, the ru_RU locale data (Windows build, run under Wine) and iaxmodem
 #   windows-qt      what building Qt for Windows from Debian's source needs (scripts/build-qt-windows.sh)
@@ -28,9 +30,10 @@ clang_runtime() {
 
 packages_for() {
   case "$1" in
-    base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core iaxmodem" ;;
+    base)    echo "cmake make g++ libgtest-dev googletest qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev fonts-dejavu-core iaxmodem nlohmann-json3-dev" ;;
+    fleet)   echo "ansible" ;;
     gui)     echo "xvfb xauth imagemagick x11-utils" ;;
-    windows) echo "cmake make googletest mingw-w64 wine wine64 locales fonts-wine iaxmodem" ;;
+    windows) echo "cmake make googletest mingw-w64 wine wine64 locales fonts-wine iaxmodem nlohmann-json3-dev" ;;
     windows-qt) echo "ninja-build dpkg-dev xz-utils qt6-base-dev qt6-base-dev-tools qt6-translations-l10n" ;;
     package-windows) echo "nsis zip" ;;
     wine-gui) echo "xvfb xauth xdotool imagemagick x11-utils" ;;

@@ -2,8 +2,8 @@
 # The .deb as a user gets it: installed with `apt install ./…deb` (which pulls in
 # what dpkg-shlibdeps named), its menu entry's command started on a virtual display
 # inside a copy of the sample folder, the window seen, Ctrl+X ends it and takes the
-# folder's lock file with it, and the package removed again if it was not installed
-# before.
+# folder's lock file with it; the command line on PATH lists the sample; and the
+# package removed again if it was not installed before.
 # Usage: scripts/test-package.sh [package-build-dir]   (default build-package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,6 +56,12 @@ if id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Настройк
   check test ! -e "$folder/OrvekConfig.lock"
 else
   echo "FAIL: no window from $exec_line" >&2; cat "$folder/log" >&2; kill "$pid" 2>/dev/null; status=1
+fi
+# The command line, found on PATH, on the sample folder.
+if orvekconfig-cli list --folder "$folder" | grep -q '^Модем кассы  '; then
+  echo "ok: orvekconfig-cli lists the sample folder"
+else
+  echo "FAIL: orvekconfig-cli list --folder $folder" >&2; status=1
 fi
 rm -rf "$folder"
 exit $status

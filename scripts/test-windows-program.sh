@@ -9,16 +9,22 @@
 #     are then byte for byte what the Linux build's save writes from the same start;
 #     Ctrl+X ends it, and the folder's lock file goes with it. A picture of that window goes to
 #     <build>/screenshot-windows.png;
+#   - the command line beside it, orvekconfig-cli.exe, installed and in the folder:
+#     its list and set print and write what the Linux build's print and write; and
+#     the command line's console case (tests/cli, from the core build), which needs
+#     the display this prefix started with.
 #   - started where no server is, the folder dialog's Обзор opens the shell's folder
 #     browser (<build>/screenshot-windows-browser.png), and nothing is left under
 #     HKCU\Software\QtProject.
 # Usage: scripts/test-windows-program.sh [window-build-dir]   (default build-windows-gui)
-# Environment: LINUX_BUILD (the Linux build whose save is the reference; default build).
+# Environment: LINUX_BUILD (the Linux build whose save is the reference; default build),
+#              CORE_BUILD (the core build with the command line's tests; default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 GUI_BUILD=$(absolute "${1:-build-windows-gui}")
 LINUX_BUILD=$(absolute "${LINUX_BUILD:-build}")
+CORE_BUILD=$(absolute "${CORE_BUILD:-build-windows}")
 
 # On a virtual display of its own (the script starts itself again inside xvfb-run).
 if [ -z "${ORVEK_ON_XVFB:-}" ]; then
@@ -91,10 +97,10 @@ save_and_exit() {
 }
 
 # --- The Linux build's save: the reference ------------------------------------
-if [ ! -x "$LINUX_BUILD/OrvekConfig" ]; then
-  echo "No Linux build in $LINUX_BUILD: building the program there"
+if [ ! -x "$LINUX_BUILD/OrvekConfig" ] || [ ! -x "$LINUX_BUILD/orvekconfig-cli" ]; then
+  echo "No Linux build in $LINUX_BUILD: building the programs there"
   cmake -S . -B "$LINUX_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig
+  cmake --build "$LINUX_BUILD" -j "${JOBS:-2}" --target OrvekConfig orvekconfig-cli
 fi
 export QT_QPA_PLATFORM=xcb
 # The folder it remembers goes to a scratch settings folder, not the user's own.
@@ -132,6 +138,8 @@ description=$(sed -n 's/^CMAKE_PROJECT_DESCRIPTION:[A-Z]*=//p' "$GUI_BUILD/CMake
   || fail "Comments in $key: '$comments'"
 diff -r "$GUI_BUILD/OrvekConfig" "$installed" -x Uninstall.exe >/dev/null \
   && pass "installed files are the program folder" || fail "installed files differ from the program folder"
+[ -f "$installed/orvekconfig-cli.exe" ] && pass "orvekconfig-cli.exe installed beside OrvekConfig.exe" \
+  || fail "no $installed/orvekconfig-cli.exe"
 
 # The installed program starts, saves and ends.
 if save_and_exit "$SCRATCH/installed-server" "" wine "C:\\Program Files\\OrvekConfig\\OrvekConfig.exe"; then
@@ -181,6 +189,48 @@ if save_and_exit "$SCRATCH/wine-server" "$GUI_BUILD/screenshot-windows.png" wine
 fi
 wineserver -w
 
+# --- The command line, from the copied folder ------------------------------------
+# Its output into a pipe is UTF-8, byte for byte what the Linux build prints; a set
+# writes what the Linux build's set writes.
+cli_run() {  # $1 windows|linux, then the command line; the folder is a fresh sample copy
+  local side=$1; shift
+  local folder="$SCRATCH/cli-$side"
+  rm -rf "$folder" && mkdir -p "$folder" && cp -a examples/server/. "$folder/"
+  if [ "$side" = windows ]; then
+    wine "$copy/orvekconfig-cli.exe" "$@" --folder "Z:${folder//\//\\}" 2>"$folder.err" | tr -d '\r'
+  else
+    "$LINUX_BUILD/orvekconfig-cli" "$@" --folder "$folder" 2>"$folder.err"
+  fi
+}
+cli_case() {
+  local windows_out linux_out
+  windows_out=$(cli_run windows "$@") || true
+  linux_out=$(cli_run linux "$@") || true
+  if [ -n "$linux_out" ] && [ "$windows_out" = "$linux_out" ]; then
+    pass "orvekconfig-cli.exe $1 prints what the Linux build prints"
+  else
+    fail "orvekconfig-cli.exe $1: '$(head -c 300 <<<"$windows_out")' $(head -c 300 "$SCRATCH/cli-windows.err")"
+  fi
+}
+cli_case list
+cli_case show "Модем кассы"
+cli_case export
+cli_case set "Модем кассы" CmdInit=ATZ^M RingCount=3
+for file in Modems.ini OrvekS.ini; do
+  cmp -s "$SCRATCH/cli-windows/$file" "$SCRATCH/cli-linux/$file" \
+    && pass "orvekconfig-cli.exe set: $file byte for byte the Linux build's" \
+    || fail "orvekconfig-cli.exe set: $file differs from the Linux build's"
+done
+# Cyrillic written to a console whose code page is 866 reads back as written.
+console_case=CliConsole.ShowsCyrillicOnAnOemCodePageConsole
+if [ ! -f "$CORE_BUILD/tests/cli_tests.exe" ]; then
+  fail "no $CORE_BUILD/tests/cli_tests.exe for the console case (make test-windows builds it)"
+elif wine "$CORE_BUILD/tests/cli_tests.exe" --gtest_filter=$console_case >"$SCRATCH/cli-console.log" 2>&1 \
+     && grep -q '^\[  PASSED  \] 1 test' "$SCRATCH/cli-console.log"; then
+  pass "orvekconfig-cli's console text reads back as Cyrillic on a code page 866 console"
+else
+  fail "the console case:"; tr -d '\r' <"$SCRATCH/cli-console.log" | tail -n 12 >&2
+fi
 # --- The folder dialog's Обзор: the shell's own folder browser ------------------
 # Started where no server is, the program asks for the folder; Tab takes the focus
 # to Обзор, Space opens the browser. A picture of both goes to

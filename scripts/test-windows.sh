@@ -120,5 +120,5 @@ wineserver -k || true
 wineserver -w
 unset WINEPATH
 
-scripts/test-windows-program.sh "$GUI_BUILD" || status=$?
+CORE_BUILD="$BUILD" scripts/test-windows-program.sh "$GUI_BUILD" || status=$?
 exit $status

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "config/NoticeWording.h"
 #include "config/ServerFolder.h"
 #include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
@@ -24,7 +25,6 @@ namespace {
 
 TfrmPath* openDialog = nullptr;
 
-const char* const kNotServerFolder = "Данная папка не является папкой программы OrvekWin 2000";
 // Qt spells names that are not UTF-8 with U+FFFD and cannot give their bytes; the
 // program started in such a folder takes it from the system.
 const char* const kNameNotUtf8 =
@@ -74,8 +74,8 @@ void TfrmPath::cmdOkClick() {
         accept();
         return;
     }
-    const char* const why = LostBytesOfTheName(ui->txtPath->text()) ? kNameNotUtf8 : kNotServerFolder;
-    PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString::fromUtf8(why),
+    const std::string why = LostBytesOfTheName(ui->txtPath->text()) ? kNameNotUtf8 : NoticeWording::NotServerFolder();
+    PlainMessageBox box(QMessageBox::Information, QStringLiteral("Information"), QString::fromStdString(why),
                         QMessageBox::Ok, this);
     box.exec();
 }

@@ -3,13 +3,9 @@
 
 #include "port/PortDetail.h"
 
-// The status-line hint of a port item: what its label cannot say. Empty for a
-// free port and for one the machine lacks.
+// The status-line hint of a port item: what its label cannot say
+// (PortDetailWording's words). Empty for a free port and for one the machine lacks.
 class PortHintText {
 public:
     static QString Of(const PortDetail& detail);
-
-private:
-    static QString Busy(const std::optional<PortHolder>& holder);
-    static QString NoAccess(const std::optional<std::string>& group);
 };

@@ -31,6 +31,7 @@
 #include "config/ModemCheckSettings.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
 #include "config/SectionsGone.h"
 #include "config/ServerFolder.h"
@@ -386,14 +387,10 @@ QString TForm1::FolderText() const {
 
 // Two editors on one folder each write their own list over the other's.
 bool TForm1::OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder) {
-    const QString unknown = QStringLiteral("неизвестно");
     const QString text =
-        QStringLiteral("Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
-                       "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
-                       "программы, и часть изменений будет потеряна.")
-            .arg(QDir::toNativeSeparators(folder), holder.program.empty() ? unknown : Q(holder.program),
-                 holder.process ? QString::number(holder.process) : unknown,
-                 holder.machine.empty() ? unknown : Q(holder.machine));
+        Q(NoticeWording::FolderHeld(QDir::toNativeSeparators(folder).toStdString(), holder)) +
+        QStringLiteral("\n\nЕсли открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
+                       "программы, и часть изменений будет потеряна.");
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
     QPushButton* anyway = box.addButton(QStringLiteral("Открыть всё равно"), QMessageBox::AcceptRole);
     QPushButton* other = box.addButton(QStringLiteral("Выбрать другую папку"), QMessageBox::RejectRole);
@@ -792,7 +789,7 @@ void TForm1::btnAddClick() {
 }
 
 void TForm1::WarnPortLimit() {
-    const QString text = QStringLiteral("Извините, но вы имеете только %1 COM-порта").arg(MaxPortIndex + 1);
+    const QString text = Q(NoticeWording::PortLimit(MaxPortIndex + 1));
     PlainMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, this);
     box.exec();
 }

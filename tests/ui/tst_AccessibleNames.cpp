@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "config/FieldCaptions.h"
+#include "config/ModemEntry.h"
+#include "config/SaveRefusal.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/About.h"
 #include "ui/AccessibleNames.h"
@@ -106,6 +109,32 @@ private slots:
         if (auto* box = qobject_cast<QComboBox*>(widget); box && box->lineEdit()) {
             QCOMPARE(AccessibleName(box->lineEdit()), name);
         }
+    }
+
+    // A refusal names the field by the name of the control that edits it; the
+    // command line, which has no controls, by the core's caption: they are one.
+    void fieldCaptionsAreTheFormsNames_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("control");
+        const QList<std::pair<int, const char*>> rows = {
+            {kNameField, "txtModem"},        {fPort, "cmbPort"},          {fBaud, "cmbSpede"},
+            {fCmdInit, "txtInicel"},         {fCmdHangUp, "txtCmdHangUp"}, {fCmdLeasedLine, "LabeledEdit10"},
+            {fCmdNoDialTone, "LabeledEdit8"}, {fCmdDialPrefix, "LabeledEdit4"}, {fDialSuffix, "LabeledEdit5"},
+            {fAnswerCommand, "LabeledEdit3"}, {fDialToneCheck, "LabeledEdit9"}, {fConnectTime, "spnTime"},
+            {fLockDTE, "chbFix"},            {fCheckDCD, "CheckBox2"},    {fHwFlowCtrl, "RadioGroup1"},
+            {fLine, "ComboBox4"},            {fMode, "ComboBox3"},        {fRingCount, "SpinEdit1"},
+            {fCheckLineTime, "LabeledEdit1"},
+        };
+        for (const auto& [field, control] : rows) QTest::newRow(control) << field << control;
+    }
+    void fieldCaptionsAreTheFormsNames() {
+        QFETCH(int, field);
+        QFETCH(QString, control);
+        FakePorts ports({Port::Free});
+        ScratchFolder folder;
+        TForm1 form;
+        QCOMPARE(Child<QWidget>(form, control.toLatin1().constData())->accessibleName(),
+                 QString::fromUtf8(FieldCaption(field).data(), static_cast<qsizetype>(FieldCaption(field).size())));
     }
 
     void dialogControlsAreNamedToo_data() {

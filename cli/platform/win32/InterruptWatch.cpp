@@ -1,0 +1,7 @@
+#include "cli/InterruptWatch.h"
+
+struct InterruptWatch::Waiter {};
+
+InterruptWatch::InterruptWatch(std::atomic<bool>&) {}
+
+InterruptWatch::~InterruptWatch() = default;
