@@ -12,7 +12,7 @@ export CMAKEFLAGS
 all: build
 
 deps:
-	scripts/install-deps.sh base fleet
+	scripts/install-deps.sh base fleet gui
 
 # CMake is run here only for a new build tree or for other options: a configured
 # tree runs it again by itself when a CMakeLists.txt or a globbed folder changes.
