@@ -118,11 +118,15 @@ std::string Text(FuzzedDataProvider& in, const IniModel& view, const std::vector
     }
 }
 
-// A file the Windows functions take for UTF-16 text is never written.
-bool IsUtf16(const std::string& bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+// A file that opens with a byte-order mark (UTF-16, or UTF-8 with its mark) is never
+// written.
+bool OpensWithAMark(const std::string& bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xEF\xBB\xBF");
+}
 
 // Flushes as the rules say: a refusal (and no change on disk) exactly when bytes
-// would change in a file that is UTF-16; otherwise the model's bytes on disk.
+// would change in a file that opens with a byte-order mark; otherwise the model's
+// bytes on disk.
 bool Flush(IniFile& ini, const fs::path& file, const IniModel& view, const IniModel& disk) {
     bool refused = false;
     try {
@@ -131,7 +135,7 @@ bool Flush(IniFile& ini, const fs::path& file, const IniModel& view, const IniMo
         refused = true;
     }
     const std::string before = disk.Bytes();
-    const bool mustRefuse = IsUtf16(before) && view.Bytes() != before;
+    const bool mustRefuse = OpensWithAMark(before) && view.Bytes() != before;
     Require(refused == mustRefuse, refused ? "flush refused" : "flush not refused");
     Require(ReadAll(file) == (refused ? before : view.Bytes()), "bytes on disk after a flush", Shown(ReadAll(file)));
     return !refused;
