@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "config/platform/FileSizeSignal.h"
+#include "ini/platform/FileSizeSignal.h"
 #include "ui/AppSetup.h"
 #include "ui/cnfOrvek.h"
 

@@ -9,7 +9,7 @@
 #include "bench/IniShapes.h"
 #include "bench/PlainFiles.h"
 #include "bench/Timing.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include "cli/ModemJson.h"
 #include "config/ModemEntry.h"
 #include "config/NoticeWording.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "config/ModemDefaults.h"
 #include "config/ModemEntry.h"
 #include "config/SaveRefusal.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <unordered_set>
 
 #include "cli/FieldInput.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 #include "config/FieldCaptions.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 #include "config/ModemSaveCheck.h"
 #include "config/NoticeWording.h"
 #include "config/RefusalWording.h"
 #include "config/SaveRefusal.h"
 #include "config/SharedChannel.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

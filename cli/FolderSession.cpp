@@ -3,13 +3,13 @@
 #include "cli/Arguments.h"
 #include "cli/CliError.h"
 #include "config/FieldCaptions.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/ModemConfig.h"
 #include "config/NoticeWording.h"
 #include "config/RefusalWording.h"
 #include "config/SaveRefusal.h"
 #include "config/ServerFolder.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "cli/CliError.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 #include "config/ModemDefaults.h"
 #include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 #include "port/PortDetailWording.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

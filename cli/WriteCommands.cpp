@@ -14,7 +14,7 @@
 #include "cli/ListEdit.h"
 #include "cli/ModemJson.h"
 #include "config/SaveRefusal.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace {
 

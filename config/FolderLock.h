@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "config/FolderHolder.h"
-#include "config/platform/FileLock.h"
+#include "ini/platform/FileLock.h"
 
 inline constexpr const char* kLockFileName = "OrvekConfig.lock";
 

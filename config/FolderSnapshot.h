@@ -1,5 +1,5 @@
 #pragma once
-#include "config/SeenSections.h"
+#include "ini/SeenSections.h"
 
 // What this program last read or wrote of a server folder: the sections each of its
 // two files held. A load returns it and the window keeps it with the folder; a save

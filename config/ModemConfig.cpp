@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/IniFile.h"
-#include "config/IniValueText.h"
+#include "ini/IniFile.h"
+#include "ini/IniValueText.h"
 #include "config/ModemDefaults.h"
 #include "config/ModemSaveCheck.h"
 #include "config/ModemWrites.h"

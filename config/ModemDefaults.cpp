@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 const std::vector<std::string> kBaudTexts = {"115200", "76800", "57600", "38400", "19200",
                                              "9600",   "4800",  "2400",  "1200",  "300"};

@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "config/Cp1251.h"
-#include "config/IniSyntax.h"
+#include "ini/Cp1251.h"
+#include "ini/IniSyntax.h"
 #include "config/ModemEntry.h"
 #include "config/ModemWrites.h"
 #include "config/SaveRefusal.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 #include "config/ModemList.h"
 
 // Whether a save can write every entry so that the next load reads it back as it

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "config/IniValueText.h"
+#include "ini/IniValueText.h"
 #include "config/ServerFiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 #include "config/ModemEntry.h"
 
 // What a save writes for one entry into one section of a file: the section, and the

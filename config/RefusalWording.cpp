@@ -2,7 +2,7 @@
 
 #include "config/ModemList.h"
 #include "config/SaveRefusal.h"
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

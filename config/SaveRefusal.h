@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/ModemEntry.h"
 #include "config/RefusalReason.h"
 

@@ -1,6 +1,6 @@
 #include "config/ServerFiles.h"
 
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "config/ModemConfig.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace {
 

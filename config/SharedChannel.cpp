@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "config/Cp1251.h"
-#include "config/IniSyntax.h"
+#include "ini/Cp1251.h"
+#include "ini/IniSyntax.h"
 #include "config/ServerFiles.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "IniModel.h"
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

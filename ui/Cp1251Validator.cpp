@@ -1,6 +1,6 @@
 #include "ui/Cp1251Validator.h"
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "config/SectionsGone.h"
+#include "ini/SectionsGone.h"
 
 QString ReloadQuestion::Text(const QString& file, const SectionsGone& gone) {
     QStringList names;

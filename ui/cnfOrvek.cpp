@@ -27,13 +27,13 @@
 #include <QTimer>
 
 #include "config/Conversions.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/ModemCheckSettings.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
-#include "config/SectionsGone.h"
+#include "ini/SectionsGone.h"
 #include "config/ServerFolder.h"
 #include "port/Port.h"
 #include "ui/About.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 // One run of the command line in this process: what it printed and its exit code.
 struct CliResult {

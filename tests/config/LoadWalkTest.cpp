@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "TestFolder.h"
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 

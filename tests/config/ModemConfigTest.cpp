@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestFolder.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/SaveRefusal.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"

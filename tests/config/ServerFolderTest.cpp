@@ -5,7 +5,7 @@
 
 #include "TestFolder.h"
 #include "config/ServerFolder.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

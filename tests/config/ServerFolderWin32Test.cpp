@@ -16,7 +16,7 @@
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/ServerFolder.h"
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;
 

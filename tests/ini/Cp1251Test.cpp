@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace {
 

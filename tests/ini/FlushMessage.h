@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 // Runs the flush and returns its message, or "" when it succeeded.
 inline std::string FlushMessage(IniFile& ini) {

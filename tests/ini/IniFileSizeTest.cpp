@@ -6,8 +6,8 @@
 #include <string>
 
 #include "TempDir.h"
-#include "config/IniFile.h"
-#include "config/platform/FileOps.h"
+#include "ini/IniFile.h"
+#include "ini/platform/FileOps.h"
 
 namespace {
 

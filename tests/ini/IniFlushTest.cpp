@@ -11,8 +11,8 @@
 #include "FolderNames.h"
 #include "FlushMessage.h"
 #include "TempDir.h"
-#include "config/IniFile.h"
-#include "config/SectionsGone.h"
+#include "ini/IniFile.h"
+#include "ini/SectionsGone.h"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "FileBytes.h"
 #include "Fixture.h"
 #include "TempDir.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "FileBytes.h"
 #include "FolderNames.h"
 #include "TempDir.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

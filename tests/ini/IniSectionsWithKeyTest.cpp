@@ -8,8 +8,8 @@
 #include "FileBytes.h"
 #include "SectionsByReadString.h"
 #include "TempDir.h"
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "FileBytes.h"
 #include "FlushMessage.h"
 #include "TempDir.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 
 using SectionValues = std::vector<std::pair<std::string, std::string>>;  // section, value
 

@@ -10,7 +10,7 @@
 
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/ModemConfig.h"
 
 namespace {

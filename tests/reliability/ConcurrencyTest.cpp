@@ -15,7 +15,7 @@
 #include "ScratchFolder.h"
 #include "SmallServer.h"
 #include "config/ModemConfig.h"
-#include "config/SectionsGone.h"
+#include "ini/SectionsGone.h"
 
 namespace fs = std::filesystem;
 

@@ -19,7 +19,7 @@
 
 #include "BigServer.h"
 #include "ScratchFolder.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,7 @@
 
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "config/platform/FileSizeSignal.h"
+#include "ini/platform/FileSizeSignal.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "BeforePlacing.h"
 #include "ScratchFolder.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ScratchFolder.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

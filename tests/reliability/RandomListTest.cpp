@@ -15,7 +15,7 @@
 
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace fs = std::filesystem;
 

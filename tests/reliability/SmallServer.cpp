@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "ScratchFolder.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/SaveRefusal.h"
 #include "config/ModemConfig.h"
 

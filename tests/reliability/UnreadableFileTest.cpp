@@ -15,7 +15,7 @@
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "config/IniError.h"
+#include "ini/IniError.h"
 #include "config/ModemConfig.h"
 
 namespace fs = std::filesystem;

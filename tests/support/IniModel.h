@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 // The INI rules as they are written, on the file's bytes, line by line and with no
 // cleverness: what the layer must agree with however it finds lines and sections.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FileBytes.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 #include "config/ModemConfig.h"
 
 // The small server folder that the save tests of the core and of the window start

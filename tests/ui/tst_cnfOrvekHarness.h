@@ -36,7 +36,7 @@
 #endif
 
 #include "NamedChild.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 #include "config/ModemEntry.h"
 #include "port/Port.h"
 #ifndef _WIN32

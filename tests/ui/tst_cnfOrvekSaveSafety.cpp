@@ -6,7 +6,7 @@
 
 #include <tuple>
 
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"

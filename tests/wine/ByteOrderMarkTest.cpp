@@ -10,8 +10,8 @@
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "WindowsProfile.h"
-#include "config/IniError.h"
-#include "config/IniFile.h"
+#include "ini/IniError.h"
+#include "ini/IniFile.h"
 
 namespace {
 

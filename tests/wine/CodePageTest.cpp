@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "FileBytes.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace profile_corpus {
 namespace {

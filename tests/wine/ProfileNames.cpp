@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace profile_names {
 namespace {

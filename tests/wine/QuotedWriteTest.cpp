@@ -8,9 +8,9 @@
 #include "FileBytes.h"
 #include "TempDir.h"
 #include "WindowsProfile.h"
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
-#include "config/IniValueText.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
+#include "ini/IniValueText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "ProfileNames.h"
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 using namespace profile_names;
 

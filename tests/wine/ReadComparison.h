@@ -4,7 +4,7 @@
 
 #include "DifferentialReport.h"
 #include "WindowsProfile.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 // What both readers are asked about one file: every section name either of them
 // sees or the file's lines suggest, each in several cases, and in each the keys

@@ -13,7 +13,7 @@
 #include "ReadComparison.h"
 #include "TempDir.h"
 #include "WindowsProfile.h"
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 namespace {
 

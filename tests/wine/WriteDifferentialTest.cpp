@@ -19,8 +19,8 @@
 #include "WindowsProfile.h"
 #include "WineRewrite.h"
 #include "WriteOp.h"
-#include "config/Cp1251.h"
-#include "config/IniFile.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 using namespace profile_names;

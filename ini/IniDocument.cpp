@@ -1,9 +1,9 @@
-#include "config/IniDocument.h"
+#include "ini/IniDocument.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "config/IniSyntax.h"
+#include "ini/IniSyntax.h"
 
 using namespace ini_syntax;
 

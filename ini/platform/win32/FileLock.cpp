@@ -1,4 +1,4 @@
-#include "config/platform/FileLock.h"
+#include "ini/platform/FileLock.h"
 
 #include <windows.h>
 

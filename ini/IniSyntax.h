@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 // The pieces of one INI line, on the file's own bytes (Windows-1251), as the rules
 // at the top of IniFile.h read them.

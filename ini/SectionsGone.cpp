@@ -1,6 +1,6 @@
-#include "config/SectionsGone.h"
+#include "ini/SectionsGone.h"
 
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 namespace {
 

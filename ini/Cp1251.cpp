@@ -1,11 +1,11 @@
-#include "config/Cp1251.h"
+#include "ini/Cp1251.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "config/Utf8.h"
+#include "ini/Utf8.h"
 
 // Our own table rather than iconv or ICU: glibc's iconv rejects the byte 0x98, which
 // the code page leaves undefined, so a file holding it could not be read back

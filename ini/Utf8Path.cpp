@@ -1,4 +1,4 @@
-#include "config/Utf8Path.h"
+#include "ini/Utf8Path.h"
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

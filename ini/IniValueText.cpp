@@ -1,6 +1,6 @@
-#include "config/IniValueText.h"
+#include "ini/IniValueText.h"
 
-#include "config/IniSyntax.h"
+#include "ini/IniSyntax.h"
 
 std::string IniValueText(std::string_view value) {
     if (ini_syntax::HasLineBreakOrNul(value)) return std::string(value);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "config/IniError.h"
+#include "ini/IniError.h"
 
 // A flush refused because the file has stayed, for longer than a writer pauses
 // between its steps, without sections it held when this program read it: another

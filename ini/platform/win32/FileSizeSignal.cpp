@@ -1,4 +1,4 @@
-#include "config/platform/FileSizeSignal.h"
+#include "ini/platform/FileSizeSignal.h"
 
 namespace ini_platform {
 

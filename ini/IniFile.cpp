@@ -1,4 +1,4 @@
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 #include <chrono>
 #include <functional>
@@ -6,13 +6,13 @@
 #include <system_error>
 #include <thread>
 
-#include "config/Cp1251.h"
-#include "config/IniDocument.h"
-#include "config/IniSyntax.h"
-#include "config/SectionsGone.h"
-#include "config/Utf8.h"
-#include "config/Utf8Path.h"
-#include "config/platform/FileOps.h"
+#include "ini/Cp1251.h"
+#include "ini/IniDocument.h"
+#include "ini/IniSyntax.h"
+#include "ini/SectionsGone.h"
+#include "ini/Utf8.h"
+#include "ini/Utf8Path.h"
+#include "ini/platform/FileOps.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/IniFile.h"
+#include "ini/IniFile.h"
 
 // The text to put after a key's '=' so that reading the line gives `value` back
 // exactly: the value as it is, or, when reading would drop blanks at its ends or a

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "config/IniError.h"
-#include "config/SeenSections.h"
+#include "ini/IniError.h"
+#include "ini/SeenSections.h"
 
 // An INI file read and written as the Windows private-profile functions read and
 // write it, keeping every line it does not write byte for byte. All of its rules:

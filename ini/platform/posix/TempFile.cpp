@@ -1,4 +1,4 @@
-#include "config/platform/posix/TempFile.h"
+#include "ini/platform/posix/TempFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <vector>
 
-#include "config/platform/posix/Descriptor.h"
+#include "ini/platform/posix/Descriptor.h"
 
 namespace ini_platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "config/platform/FileOps.h"
+#include "ini/platform/FileOps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -17,8 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "config/platform/posix/Descriptor.h"
-#include "config/platform/posix/TempFile.h"
+#include "ini/platform/posix/Descriptor.h"
+#include "ini/platform/posix/TempFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "config/platform/FileOps.h"
+#include "ini/platform/FileOps.h"
 
 #include <system_error>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "config/platform/FileOps.h"
+#include "ini/platform/FileOps.h"
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "config/platform/win32/Win32Handle.h"
+#include "ini/platform/win32/Win32Handle.h"
 
 namespace fs = std::filesystem;
 
