@@ -11,6 +11,7 @@ set(ORVEK_INI_SOURCES
     ${ORVEK_INI_DIR}/platform/FileLock.cpp
     ${ORVEK_INI_DIR}/platform/FileOps.cpp)
 set(ORVEK_INI_POSIX_SOURCES
+    ${ORVEK_INI_DIR}/platform/posix/DetachedWrite.cpp
     ${ORVEK_INI_DIR}/platform/posix/FileLock.cpp
     ${ORVEK_INI_DIR}/platform/posix/FileSizeSignal.cpp
     ${ORVEK_INI_DIR}/platform/posix/FileOps.cpp

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ini/platform/posix/Descriptor.h"
+#include "ini/platform/posix/DetachedWrite.h"
 #include "ini/platform/posix/TempFile.h"
 
 namespace fs = std::filesystem;
@@ -66,20 +67,6 @@ std::string ReadFrom(int fd, std::uint64_t expected, std::uint64_t limit = kMaxR
     return bytes;
 }
 
-bool WriteAt(int fd, std::string_view bytes, std::size_t offset = 0) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A link gives its owner no power over a file it could not change anyway when it is
 // ours, the superuser's, or its owner's own file at the end of the chain.
 bool MayFollow(uid_t linkOwner, const std::optional<uid_t>& targetOwner) {
@@ -105,9 +92,13 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// Best effort, after a failure of the system: the old bytes, cut to their length in
+// the same write, which a kill cannot cut either.
 void RestoreInPlace(int fd, const std::string& old) {
-    WriteAt(fd, old);
-    [[maybe_unused]] const int truncated = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    try {
+        WriteDetached(fd, {.expected = std::nullopt, .bytes = old, .at = 0, .cutTo = old.size()});
+    } catch (const std::runtime_error&) {
+    }
     ::fsync(fd);
 }
 
@@ -276,9 +267,11 @@ bool ReserveSpace(int fd, std::size_t at, std::size_t length) {
     Fail(errno, "write");
 }
 
+// The check of what the file holds is made right before the write, by the process
+// that writes; each step ends with the file synced, its times included.
 void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::size_t at) {
-    ExpectHolds(fd, expected);
-    if (!WriteAt(fd, bytes, at) || ::fsync(fd) != 0) Fail(errno, "write");
+    WriteDetached(fd, {.expected = expected, .bytes = bytes, .at = at, .cutTo = std::nullopt});
+    if (::fsync(fd) != 0) Fail(errno, "write");
 }
 
 // Not atomic, so it is kept for a folder that refuses new files and for a file whose
@@ -288,8 +281,9 @@ void WriteStep(int fd, std::string_view expected, std::string_view bytes, std::s
 // never writes into another program's new text. A kill cannot leave zeros: the
 // space is reserved (or claimed with filler), and a shorter text is followed by filler until the
 // file is cut to its length, so what a kill leaves between the steps is the old or
-// the new text, filler after it at worst. On a failure of the system it puts the
-// old bytes back.
+// the new text, filler after it at worst. Nor can a kill cut a step: each write is
+// made by a process of its own that outlives a kill of the program (DetachedWrite).
+// On a failure of the system it puts the old bytes back.
 FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basis& basis) {
     Descriptor file(OpenIn(target, O_RDWR));
     if (file.Get() < 0) Fail(errno, "open");
