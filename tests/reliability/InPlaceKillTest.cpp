@@ -83,11 +83,27 @@ private:
     bool ok_ = false;
 };
 
+// `OrvekS.ini` of `text` in a folder that takes no new files from the saver (nobody,
+// when the test runs as root): a save writes it in place.
+void WriteForTheSaver(const ScratchFolder& folder, const std::string& text) {
+    WriteBytes(folder / "OrvekS.ini", text);
+    if (RunningAsRoot()) {
+        AsUnprivileged::GiveAway(folder / "OrvekS.ini");
+    } else {
+        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+    }
+}
+
+// For good, in a child process.
+void BecomeTheSaver() {
+    if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+}
+
 // The child: in its own process group, as a saver who may not make files in the
 // folder, saves again and again from `first` on, and reports 's' after each save.
 [[noreturn]] void SaveInPlaceForever(const fs::path& file, long first, int report) {
     ::setpgid(0, 0);
-    if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+    BecomeTheSaver();
     try {
         IniFile ini(file);
         for (long save = first;; ++save) {
@@ -211,13 +227,7 @@ TEST(KilledInPlace, AKillLeavesTheTextBeforeOrAfterOneSaveNeverAMix) {
     ScratchFolder folder;
     const fs::path file = folder / "OrvekS.ini";
     const std::string initial = big_server::ChannelFile(big_server::InitialRingCounts());
-    WriteBytes(file, initial);
-    // A folder that takes no new files from the saver: the save writes in place.
-    if (RunningAsRoot()) {
-        AsUnprivileged::GiveAway(file);
-    } else {
-        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteForTheSaver(folder, initial));
     // Every other kill spread over about two saves after the first, so that kills
     // land in every step; the others up to 150 us after a write began, where a write
     // of the whole file is (a small part of a save).
@@ -272,16 +282,11 @@ TEST(KilledInPlace, AUserWhoMayStartNoProcessStillSaves) {
     ScratchFolder folder;
     const fs::path file = folder / "OrvekS.ini";
     const std::string initial = big_server::ChannelFile(big_server::InitialRingCounts());
-    WriteBytes(file, initial);
-    if (RunningAsRoot()) {
-        AsUnprivileged::GiveAway(file);
-    } else {
-        ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteForTheSaver(folder, initial));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (RunningAsRoot() && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(3);
+        BecomeTheSaver();
         const struct rlimit none {};
         if (::setrlimit(RLIMIT_NPROC, &none) != 0) _exit(4);
         if (::fork() >= 0) _exit(5);  // the limit does not bind this user

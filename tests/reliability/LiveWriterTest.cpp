@@ -4,10 +4,17 @@
 // that round's text whole (with the save's own line, when the save came after it).
 //
 // ORVEK_LIVE_WRITER_SAVES sets the saves of every case (30 unless told).
-#ifndef _WIN32
+//
+// On Windows (under Wine) the server is a thread of the test (OtherProgram.h), writing
+// through its own handles as another program would, and a file it finds open without
+// write sharing (a save writing in place holds it so) it opens again a moment later.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -15,13 +22,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "OtherProgram.h"
+#ifndef _WIN32
 #include "Privileges.h"
+#endif
 #include "ScratchFolder.h"
 #include "SmallServer.h"
 #include "config/ModemConfig.h"
@@ -82,15 +92,121 @@ std::size_t CutInLastSection(const std::string& text) { return text.rfind("Round
 
 using Clock = std::chrono::steady_clock;
 
+// The server's handle on its file: the few ways it writes.
+class ServerFile {
+public:
+#ifdef _WIN32
+    // Opened again while a save has it open without write sharing, and while it is
+    // missing: Wine's ReplaceFileW moves the old file away before the new one is in.
+    ServerFile(const fs::path& file, bool truncate, long& missing) {
+        for (int attempt = 0; attempt < 10000; ++attempt) {
+            h_ = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               truncate ? TRUNCATE_EXISTING : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h_ != INVALID_HANDLE_VALUE) break;
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND && attempt == 0) ++missing;
+            if (error != ERROR_SHARING_VIOLATION && error != ERROR_FILE_NOT_FOUND) break;
+            ::Sleep(0);
+        }
+        if (h_ == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "the server cannot open its file: error %lu\n", ::GetLastError());
+            _exit(2);
+        }
+    }
+    ~ServerFile() { ::CloseHandle(h_); }
+    void Put(std::string_view bytes) {
+        DWORD done = 0;
+        if (!::WriteFile(h_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) || done != bytes.size()) {
+            _exit(3);
+        }
+    }
+    void Cut() {
+        if (!::SetEndOfFile(h_)) _exit(3);
+    }
+    std::string ReadAll() {
+        std::string bytes(1 << 16, '\0');
+        DWORD got = 0;
+        if (!::ReadFile(h_, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr)) _exit(3);
+        bytes.resize(got);
+        return bytes;
+    }
+    void PutAt(std::size_t at, std::string_view bytes) {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        DWORD done = 0;
+        if (!::WriteFile(h_, bytes.data(), static_cast<DWORD>(bytes.size()), &done, &where) || done != bytes.size()) {
+            _exit(3);
+        }
+    }
+    // A new file of `text`, renamed over `file`.
+    static void Renamed(const fs::path& file, const std::string& text) {
+        const fs::path fresh = file.parent_path() / "server.new";
+        {
+            const HANDLE h = ::CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h == INVALID_HANDLE_VALUE) _exit(2);
+            DWORD done = 0;
+            const bool written = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+            ::CloseHandle(h);
+            if (!written) _exit(3);
+        }
+        for (int attempt = 0; !::MoveFileExW(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING); ++attempt) {
+            if (attempt == 10000 || (::GetLastError() != ERROR_SHARING_VIOLATION && ::GetLastError() != ERROR_ACCESS_DENIED)) {
+                _exit(3);
+            }
+            ::Sleep(0);
+        }
+    }
+
+private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+#else
+    ServerFile(const fs::path& file, bool truncate, long&) {
+        fd_ = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (truncate ? O_TRUNC : 0));
+        if (fd_ < 0) _exit(2);
+    }
+    ~ServerFile() { ::close(fd_); }
+    void Put(std::string_view bytes) {
+        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
+    }
+    void Cut() {
+        if (::ftruncate(fd_, 0) != 0) _exit(3);
+    }
+    std::string ReadAll() {
+        std::string bytes(1 << 16, '\0');
+        const ssize_t got = ::pread(fd_, bytes.data(), bytes.size(), 0);
+        if (got < 0) _exit(3);
+        bytes.resize(static_cast<std::size_t>(got));
+        return bytes;
+    }
+    void PutAt(std::size_t at, std::string_view bytes) {
+        if (::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(at)) != static_cast<ssize_t>(bytes.size())) {
+            _exit(3);
+        }
+    }
+    // A new file of `text`, given the old one's owner and group, renamed over `file`.
+    static void Renamed(const fs::path& file, const std::string& text) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0) _exit(2);
+        const fs::path fresh = file.parent_path() / "server.new";
+        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) _exit(2);
+        if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) _exit(3);
+        ::close(fd);
+        if (::rename(fresh.c_str(), file.c_str()) != 0) _exit(3);
+    }
+
+private:
+    int fd_ = -1;
+#endif
+};
+
 class Writer {
 public:
     Writer(const LiveCase& c, fs::path file, std::atomic<long>& longestStepUs)
-        : case_(c), file_(std::move(file)), longestStepUs_(longestStepUs) {
-        struct stat st {};
-        if (::stat(file_.c_str(), &st) != 0) _exit(2);
-        owner_ = st.st_uid;
-        group_ = st.st_gid;
-    }
+        : case_(c), file_(std::move(file)), longestStepUs_(longestStepUs) {}
 
     // One round, then the rest until the next.
     void Round(long r) {
@@ -98,11 +214,10 @@ public:
         Nap(case_.periodMs * 1000L);
     }
 
-private:
-    static void Put(int fd, std::string_view bytes) {
-        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) _exit(3);
-    }
+    // How often the file was missing when the writer came to open it.
+    long Missing() const { return missing_; }
 
+private:
     // A pause inside a round, as a busy program makes between its steps.
     void Step() {
         const Clock::time_point start = Clock::now();
@@ -117,68 +232,46 @@ private:
             case Writes::TwoSteps: return InTwo(text, text.size() / 2);
             case Writes::CutInLastSection: return InTwo(text, CutInLastSection(text));
             case Writes::TruncateThenWrite: {
-                const int fd = Open(O_WRONLY);
-                if (::ftruncate(fd, 0) != 0) _exit(3);
+                ServerFile f(file_, false, missing_);
+                f.Cut();
                 Step();
-                Put(fd, text);
-                ::close(fd);
+                f.Put(text);
                 return;
             }
-            case Writes::NewFileRenamed: {
-                const fs::path fresh = file_.parent_path() / "server.new";
-                const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-                if (fd < 0) _exit(2);
-                Put(fd, text);
-                if (::fchown(fd, owner_, group_) != 0) _exit(3);
-                ::close(fd);
-                if (::rename(fresh.c_str(), file_.c_str()) != 0) _exit(3);
-                return;
-            }
+            case Writes::NewFileRenamed: return ServerFile::Renamed(file_, text);
             case Writes::SameSizeInPlace: return EditRounds(text);
         }
     }
 
-    int Open(int flags) const {
-        const int fd = ::open(file_.c_str(), flags | O_CLOEXEC);
-        if (fd < 0) _exit(2);
-        return fd;
-    }
-
     // Cut, the text up to `at`, a pause, the rest.
     void InTwo(const std::string& text, std::size_t at) {
-        const int fd = Open(O_WRONLY | O_TRUNC);
-        Put(fd, std::string_view(text).substr(0, at));
+        ServerFile f(file_, true, missing_);
+        f.Put(std::string_view(text).substr(0, at));
         if (at < text.size()) {
             Step();
-            Put(fd, std::string_view(text).substr(at));
+            f.Put(std::string_view(text).substr(at));
         }
-        ::close(fd);
     }
 
     // Every round number where the file holds it now, overwritten with the new one:
     // the file keeps its size, and the save's line stays.
     void EditRounds(const std::string& text) {
         const std::string number = text.substr(text.find("First=") + 6, 8);
-        const int fd = Open(O_RDWR);
-        std::string now(1 << 16, '\0');
-        const ssize_t got = ::pread(fd, now.data(), now.size(), 0);
-        if (got < 0) _exit(3);
-        now.resize(static_cast<std::size_t>(got));
+        ServerFile f(file_, false, missing_);
+        const std::string now = f.ReadAll();
         std::vector<std::string> keys{"\nFirst="};
         for (int line = 0; line < 30; ++line) keys.push_back("\nRound" + std::to_string(line) + "=");
         for (const std::string& key : keys) {
             const std::size_t at = now.find(key);
             if (at == std::string::npos) continue;  // a key the writer finds cut is left
-            if (::pwrite(fd, number.data(), 8, static_cast<off_t>(at + key.size())) != 8) _exit(3);
+            f.PutAt(at + key.size(), number);
         }
-        ::close(fd);
     }
 
     LiveCase case_;
     fs::path file_;
     std::atomic<long>& longestStepUs_;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
+    long missing_ = 0;
 };
 
 // The file with the save's own edit put back to what the writer writes.
@@ -204,17 +297,28 @@ class LiveWriter : public testing::TestWithParam<LiveCase> {};
 TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     const LiveCase& c = GetParam();
     const bool inPlace = c.saves == Saves::InPlace;
+#ifdef _WIN32
+    // A measurement, not yet a guarantee there: docs/reliability.md has its figures.
+    if (!std::getenv("ORVEK_LIVE_WRITER_SAVES")) {
+        GTEST_SKIP() << "on Windows a replacement by name can still cost a writer every 20 ms a round; "
+                        "set ORVEK_LIVE_WRITER_SAVES to measure it";
+    }
+    if (inPlace) GTEST_SKIP() << "no folder refuses new files to a saver under Wine run by root";
+#else
     if (inPlace && !RunningAsRoot()) GTEST_SKIP() << "a saver that may write the files but not the folder needs root";
+#endif
     const long saves = EnvNumber("ORVEK_LIVE_WRITER_SAVES", 30);
     ScratchFolder folder;
     small_server::WriteTo(folder.Path());
     const fs::path live = folder / (c.channelFile ? kChannelFileName : kModemFileName);
     WriteBytes(live, ServerText(c.channelFile, 0));
+#ifndef _WIN32
     if (inPlace) {
         // The folder stays root's: the saver, nobody, may write the files only.
         AsUnprivileged::GiveAway(folder / kModemFileName);
         AsUnprivileged::GiveAway(folder / kChannelFileName);
     }
+#endif
     ModemList list;
     FolderSnapshot seen = LoadModems(list, folder.Path());
     ASSERT_EQ(list.Count(), 1);
@@ -236,8 +340,10 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
         Nap(i * 7919 % ((c.periodMs + 1) * 1000L));
         std::string message;
         {
+#ifndef _WIN32
             std::optional<AsUnprivileged> user;
             if (inPlace) user.emplace();
+#endif
             message = SaveMessage(list, folder.Path(), seen);
         }
         server.Pause();
@@ -269,6 +375,7 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
               << tally.refused << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
               << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0
               << " ms)\n";
+    if (writer && writer->Missing() > 0) std::cout << "the writer found the file missing " << writer->Missing() << " times\n";
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // At most one save in a thousand against a writer that never rests for long; none
     // against one that rests, and none ever that makes a cut file permanent.
@@ -297,4 +404,3 @@ INSTANTIATE_TEST_SUITE_P(Table, LiveWriter, testing::ValuesIn(EveryCase()),
                          [](const testing::TestParamInfo<LiveCase>& info) { return CaseName(info.param); });
 
 }  // namespace
-#endif

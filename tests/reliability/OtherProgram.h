@@ -1,13 +1,12 @@
 #pragma once
-#ifndef _WIN32
-#include <sys/types.h>
-
 #include <atomic>
 #include <functional>
+#include <memory>
 
 // Another program, a forked process, that rewrites a file round after round while
 // the test saves. The test lets it run and stops it again between two whole rounds,
-// so that what the file holds then is that program's last word.
+// so that what the file holds then is that program's last word. On Windows it is a
+// thread of the test's (files there are shared or not per handle, not per process).
 class OtherProgram {
 public:
     // Forks; the child runs `round(1)`, `round(2)`, ... while the test lets it.
@@ -29,11 +28,11 @@ public:
 private:
     struct Shared;
     Shared* shared_;
-    pid_t child_ = -1;
+    struct Runner;
+    std::unique_ptr<Runner> runner_;
 };
 
 // A whole number from the environment, or `fallback`.
 long EnvNumber(const char* name, long fallback);
 // Sleeps for so many microseconds.
 void Nap(long microseconds);
-#endif
