@@ -342,6 +342,9 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
     // From here on every name is one in the folder held, whatever happens to the
     // names on the way to it.
     const HeldFolder folder(t.path.has_parent_path() ? t.path.parent_path() : fs::path(L"."));
+    // The rule of links once more, now that the folder they led into is held: a
+    // folder swapped between the first look and the hold is caught here.
+    if (t.path != file) folder.ExpectHolds(ResolveLinksForWriting(file));
     const fs::path target = folder.PathOf(t.path.filename());
     const bool exists = t.exists;
     if (exists) RefuseIfHeld(target);

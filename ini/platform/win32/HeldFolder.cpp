@@ -39,7 +39,6 @@ BY_HANDLE_FILE_INFORMATION InfoOf(HANDLE h) {
     return info;
 }
 
-
 // Where the volume's part of a resolved path ends: "\\?\C:\", "\\?\UNC\server\share\",
 // "\\?\Volume{...}\". Nothing above that can be renamed.
 std::size_t RootLength(const std::wstring& path) {
@@ -103,15 +102,20 @@ fs::path HeldFolder::PathOf(const fs::path& name) const {
 }
 
 void HeldFolder::ExpectStillThere() const {
-    Win32Handle now(CreateFileW(path_.c_str(), FILE_READ_ATTRIBUTES,
+    if (!IsAt(path_)) Moved();
+}
+
+void HeldFolder::ExpectHolds(const fs::path& file) const {
+    if (!file.has_parent_path() || !IsAt(file.parent_path().wstring())) Moved();
+}
+
+bool HeldFolder::IsAt(const std::wstring& path) const {
+    Win32Handle now(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!now.Valid()) Moved();
-    const BY_HANDLE_FILE_INFORMATION info = InfoOf(now.Get());
-    if (info.dwVolumeSerialNumber != volume_ || IndexOf(info) != index_ ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        Moved();
-    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    return now.Valid() && GetFileInformationByHandle(now.Get(), &info) && info.dwVolumeSerialNumber == volume_ &&
+           IndexOf(info) == index_ && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 }  // namespace ini_platform

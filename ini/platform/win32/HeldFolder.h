@@ -35,8 +35,12 @@ public:
     // not keep the share modes, checked again right before each replacement.
     void ExpectStillThere() const;
 
+    // Throws unless `file` (a path as the links of a file resolve) lies in this folder.
+    void ExpectHolds(const std::filesystem::path& file) const;
+
 private:
     void HoldFoldersAbove();
+    bool IsAt(const std::wstring& path) const;
 
     Win32Handle folder_;
     std::wstring path_;
