@@ -19,22 +19,13 @@
 
 #include "BeforePlacing.h"
 #include "FileBytes.h"
+#include "FlushMessage.h"
 #include "TempDir.h"
-#include "ini/IniError.h"
 #include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FlushMessage(IniFile& ini) {
-    try {
-        ini.UpdateFile();
-    } catch (const IniError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 std::set<std::wstring> NamesIn(const fs::path& dir) {
     std::set<std::wstring> names;
