@@ -1,8 +1,9 @@
 // Another user owns the folder a saved file is in, or the folder above it, and in the
-// instant before the save makes its temporary file or replaces the file swaps it for another folder,
-// or for a link to one, that holds a file of the same name: the save must touch
-// nothing there. The save holds its folder, and every folder above it, open without
-// sharing their deletion, so the swap is refused and the save goes on where it began.
+// instant before the save makes its temporary file, or before it replaces the file,
+// swaps that folder for another folder, or for a link to one, that holds a file of the
+// same name: the save must touch nothing there. The save holds its folder, and every
+// folder above it, open without sharing their deletion, so the swap is refused and the
+// save goes on where it began.
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
