@@ -18,6 +18,22 @@
 #include "ui/ReloadQuestion.h"
 #include "ui/WindowWording.h"
 
+namespace {
+
+// A warning with two answers, the safe one the default and Escape's, so that a key
+// pressed without reading takes no risk (Enter is what saves in this window).
+bool ChoseRisk(QWidget* window, const QString& text, const QString& risk, const QString& safe) {
+    PlainMessageBox box(QMessageBox::Warning, window->windowTitle(), text, QMessageBox::NoButton, window);
+    QPushButton* taken = box.addButton(risk, QMessageBox::AcceptRole);
+    QPushButton* kept = box.addButton(safe, QMessageBox::RejectRole);
+    box.setDefaultButton(kept);
+    box.setEscapeButton(kept);
+    box.exec();
+    return box.clickedButton() == taken;
+}
+
+}  // namespace
+
 FolderOpener::FolderOpener(QWidget* window, QStatusBar* status, const QString& startFolder, Load load)
     : window_(window), status_(status), startFolder_(startFolder), load_(std::move(load)) {}
 
@@ -78,13 +94,7 @@ bool FolderOpener::OpenHeldAnyway(const QString& folder, const FolderHolder& hol
     const QString text =
         QString::fromStdString(NoticeWording::FolderHeld(QDir::toNativeSeparators(folder).toStdString(), holder)) +
         QStringLiteral("\n\n") + WindowWording::FolderHeldRisk();
-    PlainMessageBox box(QMessageBox::Warning, window_->windowTitle(), text, QMessageBox::NoButton, window_);
-    QPushButton* anyway = box.addButton(WindowWording::OpenAnywayButton(), QMessageBox::AcceptRole);
-    QPushButton* other = box.addButton(WindowWording::ChooseOtherFolderButton(), QMessageBox::RejectRole);
-    box.setDefaultButton(other);
-    box.setEscapeButton(other);
-    box.exec();
-    return box.clickedButton() == anyway;
+    return ChoseRisk(window_, text, WindowWording::OpenAnywayButton(), WindowWording::ChooseOtherFolderButton());
 }
 
 // A folder without a lock is said once, when it is opened; the next hint takes the
@@ -103,15 +113,8 @@ void FolderOpener::NoteForeignLink() const {
     if (!link.empty()) status_->showMessage(WindowWording::ForeignLink(PathText(link)));
 }
 
-// Enter is what saves in this window: pressed once more out of habit it must not
-// drop the edits, so keeping them is the default.
+// Reading again drops the edits; keeping them is the safe answer.
 bool FolderOpener::AskReload(const SectionsGone& gone) const {
-    PlainMessageBox box(QMessageBox::Warning, window_->windowTitle(), ReloadQuestion::Text(PathText(gone.File()), gone),
-                        QMessageBox::NoButton, window_);
-    QPushButton* reload = box.addButton(ReloadQuestion::ReloadButton(), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(ReloadQuestion::KeepButton(), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    return box.clickedButton() == reload;
+    return ChoseRisk(window_, ReloadQuestion::Text(PathText(gone.File()), gone), ReloadQuestion::ReloadButton(),
+                     ReloadQuestion::KeepButton());
 }

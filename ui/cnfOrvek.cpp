@@ -140,16 +140,21 @@ void TForm1::PrepareControls() {
 
     binder_ = std::make_unique<FieldBinder>(*ui, this);
     validator_ = new Cp1251Validator(this);
+    PrepareStatusLine();
+    for (QLineEdit* edit : binder_->TypedEdits()) AttachValidator(edit);
+    // An edit keeps no more than its limit of a text it is given, and the binding
+    // would store the cut text: none is shorter than what the files can hold.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+// Beside the hints: a refusal of what was typed, and the last save's result.
+void TForm1::PrepareStatusLine() {
     refusal_ = new RefusalNotice(this, ui->StatusBar1);
     saveResult_ = new QLabel(ui->StatusBar1);
     saveResult_->setObjectName(QStringLiteral("saveResult"));
     saveResult_->setTextFormat(Qt::PlainText);
     ui->StatusBar1->addPermanentWidget(saveResult_);
     saveResult_->hide();
-    for (QLineEdit* edit : binder_->TypedEdits()) AttachValidator(edit);
-    // An edit keeps no more than its limit of a text it is given, and the binding
-    // would store the cut text: none is shorter than what the files can hold.
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void TForm1::AttachValidator(QLineEdit* edit) {

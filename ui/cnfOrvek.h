@@ -41,7 +41,7 @@ public:
     ~TForm1() override;
 
     const ModemList& Modems() const { return modems_; }
-    // The server folder in use as the user gave it; empty until one loaded.
+    // The server folder in use, as the user gave it; empty while there is none.
     const QString& ServerPath() const;
     int PortLimit() const { return MaxPortIndex + 1; }
 
@@ -69,6 +69,7 @@ private:
     // Set-up
     void ArrangeWindow();
     void PrepareControls();
+    void PrepareStatusLine();
     void AttachValidator(QLineEdit* edit);
     void FormCreate();
     void FitToFont();
