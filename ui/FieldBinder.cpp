@@ -83,8 +83,8 @@ void FieldBinder::BindFields(const Ui::TForm1& ui, const QWidget* window) {
     };
     // What else is of use only with an entry selected: the name, the frames
     // around fields, and the commands that work on the entry or the list.
-    unboundNeedingEntry_ = {ui.txtModem, ui.GroupBox1,      ui.GroupBox2, ui.btnDel,
-                            ui.btnPreterition, ui.btnSave, ui.btnCheck};
+    unboundNeedingEntry_ = {ui.txtModem,       ui.GroupBox1, ui.GroupBox2, ui.btnDel,
+                            ui.btnPreterition, ui.btnSave,   ui.btnCheck};
     // A label greys with the control it names; Qt greys it only with its parent.
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (label->buddy()) labelOf_.emplace(label->buddy(), label);
@@ -143,7 +143,7 @@ void FieldBinder::StoreChoice(const FieldBinding& binding, int index) {
         store_(binding.field, box->currentText());
     } else if (index >= 0) {
         store_(binding.field, binding.kind == BindingKind::Port ? QString::number(PortBox::NumberAt(box, index))
-                                                               : box->itemText(index));
+                                                                : box->itemText(index));
     }
 }
 

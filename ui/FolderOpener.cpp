@@ -41,9 +41,9 @@ void FolderOpener::OpenStartFolder() {
     const FolderCheck check = ValidateServerFolder(startFolder_.isEmpty() ? "." : startFolder_.toStdString());
     if (!check.isServerFolder) return;
     // The system's own path: a folder named in another code page keeps its bytes.
-    const std::filesystem::path folder = startFolder_.isEmpty()
-                                             ? std::filesystem::current_path()
-                                             : std::filesystem::absolute(PathFromText(QString::fromStdString(check.folder)));
+    const std::filesystem::path folder =
+        startFolder_.isEmpty() ? std::filesystem::current_path()
+                               : std::filesystem::absolute(PathFromText(QString::fromStdString(check.folder)));
     if (!Open(folder, PathText(folder))) Forget();
 }
 

@@ -1,8 +1,7 @@
 #include "ui/WindowWording.h"
 
 QString WindowWording::FolderNotLocked() {
-    return QStringLiteral(
-        "Папка не заблокирована: другое окно настройки, открытое на ней, не получит предупреждения");
+    return QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на ней, не получит предупреждения");
 }
 
 QString WindowWording::FolderAlsoOpenElsewhere(const QString& folder) {
