@@ -34,8 +34,8 @@ public:
     FieldBinder(const FieldBinder&) = delete;
     FieldBinder& operator=(const FieldBinder&) = delete;
 
-    // What the controls report goes to `store`; `context` ends the connections
-    // when it is disconnected or gone.
+    // What the controls report goes to `store`. The connections belong to
+    // `context` (the window, whose end disconnects them before its members go).
     void Connect(QObject* context, Store store);
 
     // The name and the fields, in field order. Showing stores into the selected
