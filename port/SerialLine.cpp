@@ -5,8 +5,8 @@
 
 #include "port/Port.h"
 
-SerialLine::Opening SerialLine::Probe(int port) {
-    switch (ProbeComPort(port)) {
+SerialLine::Opening SerialLine::Probe(const PortPlaces& places, int port) {
+    switch (ProbeComPort(port, places)) {
         case ProbeResult::Busy: return Opening::Busy;
         case ProbeResult::NoAccess: return Opening::NoAccess;
         case ProbeResult::Absent: return Opening::Missing;
