@@ -5,6 +5,15 @@
 
 #include "port/Port.h"
 
+SerialLine::SerialLine(const PortPlaces& places, int port, long baud, FlowControl flow)
+    : device_(NewDevice(), &EndDevice) {
+    opening_ = Open(places, port, baud, flow);
+    // Puts back what was changed and closes the device at once.
+    if (opening_ != Opening::Opened) device_.reset();
+}
+
+SerialLine::~SerialLine() = default;
+
 SerialLine::Opening SerialLine::Probe(const PortPlaces& places, int port) {
     switch (ProbeComPort(port, places)) {
         case ProbeResult::Busy: return Opening::Busy;

@@ -33,12 +33,15 @@ public:
 
 private:
     struct Device;  // the platform's handle and the settings to restore
+    // Made and ended where Device is known (port/platform/): this file only holds it.
+    static Device* NewDevice();
+    static void EndDevice(Device* device);
     Opening Open(const PortPlaces& places, int port, long baud, FlowControl flow);
     // What the port probe finds: Opened for a free port.
     static Opening Probe(const PortPlaces& places, int port);
     Opening Fail(Opening opening, std::string error = {});
 
-    std::unique_ptr<Device> device_;
+    std::unique_ptr<Device, void (*)(Device*)> device_;
     Opening opening_ = Opening::Failed;
     std::string systemError_;
 };

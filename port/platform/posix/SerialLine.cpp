@@ -90,12 +90,9 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::SerialLine(const PortPlaces& places, int port, long baud, FlowControl flow)
-    : device_(std::make_unique<Device>()) {
-    opening_ = Open(places, port, baud, flow);
-    // Puts back what was changed and closes the device at once.
-    if (opening_ != Opening::Opened) device_.reset();
-}
+SerialLine::Device* SerialLine::NewDevice() { return new Device(); }
+
+void SerialLine::EndDevice(Device* device) { delete device; }
 
 SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long baud, FlowControl flow) {
     // The probe knows every sign of another holder (TIOCEXCL, flock, a UUCP lock file).
@@ -125,8 +122,6 @@ SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long ba
     tcflush(fd, TCIOFLUSH);
     return Opening::Opened;
 }
-
-SerialLine::~SerialLine() = default;
 
 SerialLine::Transfer SerialLine::Write(std::string_view& bytes, std::chrono::milliseconds wait) {
     pollfd ready{device_->fd, POLLOUT, 0};

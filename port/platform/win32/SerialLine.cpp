@@ -96,12 +96,9 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::SerialLine(const PortPlaces& places, int port, long baud, FlowControl flow)
-    : device_(std::make_unique<Device>()) {
-    opening_ = Open(places, port, baud, flow);
-    // Puts back what was changed and closes the device at once.
-    if (opening_ != Opening::Opened) device_.reset();
-}
+SerialLine::Device* SerialLine::NewDevice() { return new Device(); }
+
+void SerialLine::EndDevice(Device* device) { delete device; }
 
 SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long baud, FlowControl flow) {
     if (const Opening probed = Probe(places, port); probed != Opening::Opened) return Fail(probed);
@@ -129,8 +126,6 @@ SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long ba
     PurgeComm(handle, PURGE_RXABORT | PURGE_TXABORT | PURGE_RXCLEAR | PURGE_TXCLEAR);
     return Opening::Opened;
 }
-
-SerialLine::~SerialLine() = default;
 
 SerialLine::Transfer SerialLine::Write(std::string_view& bytes, std::chrono::milliseconds wait) {
     DWORD written = 0;
