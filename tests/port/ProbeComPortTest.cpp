@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -333,6 +334,36 @@ TEST_F(ProbeSideEffectsTest, AsksTheMappingForTheProbedNumber) {
     EXPECT_EQ(ProbeComPort(12, places()), ProbeResult::Free);
     EXPECT_EQ(ProbeComPort(11, places()), ProbeResult::Absent);
     EXPECT_EQ(ProbeComPort(13, places()), ProbeResult::Absent);
+}
+
+// Two callers in one process probe COM1 at the same time, each through its own
+// places: each sees its own lock folder, never the other's (the folder that says
+// "busy" names both callers' devices).
+TEST_F(ProbeSideEffectsTest, EachCallerSeesItsOwnPlaces) {
+    PseudoTerminal freeLine;
+    PseudoTerminal lockedLine;
+    for (const PseudoTerminal* line : {&freeLine, &lockedLine}) {
+        std::ofstream(firstLockDir() / ("LCK.." + line->slave().filename().string())) << getpid() << '\n';
+    }
+    PortPlaces clear = places();
+    clear.comDevice = [&](int) { return freeLine.slave(); };
+    clear.uucpLockDirs = {secondLockDir()};
+    PortPlaces locked = places();
+    locked.comDevice = [&](int) { return lockedLine.slave(); };
+    locked.uucpLockDirs = {firstLockDir()};
+
+    constexpr int kRounds = 200;
+    const auto rounds = [](const PortPlaces& at, ProbeResult expected) {
+        int seen = 0;
+        for (int round = 0; round < kRounds; ++round) seen += ProbeComPort(1, at) == expected ? 1 : 0;
+        return seen;
+    };
+    int lockedSeen = 0;
+    std::thread other([&] { lockedSeen = rounds(locked, ProbeResult::Busy); });
+    const int clearSeen = rounds(clear, ProbeResult::Free);
+    other.join();
+    EXPECT_EQ(clearSeen, kRounds);
+    EXPECT_EQ(lockedSeen, kRounds);
 }
 
 struct MappingCase {
