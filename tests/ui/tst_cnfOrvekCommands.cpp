@@ -493,7 +493,7 @@ private slots:
 
         QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString modemFile =
-            QString::fromStdString(ModemFilePath(std::filesystem::path(form->ServerFolder().toStdU16String())).string());
+            QString::fromStdString(ModemFilePath(std::filesystem::path(form->ServerPath().toStdU16String())).string());
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(driver.texts.front(), QStringLiteral("Unable to write to %1.").arg(modemFile));
         QCOMPARE(driver.titles.front(), ApplicationTitle());
@@ -533,7 +533,7 @@ private slots:
 
         QTest::mouseMove(widget, QPoint(2, 2));
 
-        QCOMPARE(StatusText(*form), expected.isEmpty() ? form->ServerFolder() : expected);
+        QCOMPARE(StatusText(*form), expected.isEmpty() ? form->ServerPath() : expected);
     }
 
     void menuItemsShowTheirHintsOrTheFolder() {
@@ -548,7 +548,7 @@ private slots:
         QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actExit")).center());
         QCOMPARE(StatusText(*form), QStringLiteral("Выйте из программы"));
         QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actSave")).center());
-        QCOMPARE(StatusText(*form), form->ServerFolder());
+        QCOMPARE(StatusText(*form), form->ServerPath());
         menu->close();
     }
 
@@ -581,9 +581,9 @@ private slots:
 
         QCOMPARE(form.isVisible(), accept);
         if (!accept) return;
-        QCOMPARE(form.ServerFolder(), QDir::toNativeSeparators(server.path()));
+        QCOMPARE(form.ServerPath(), QDir::toNativeSeparators(server.path()));
         QCOMPARE(form.Modems().Count(), 3);
-        QCOMPARE(StatusText(form), form.ServerFolder());
+        QCOMPARE(StatusText(form), form.ServerPath());
         // Showing the window again neither asks nor loads again.
         form.showMinimized();
         form.showNormal();

@@ -268,7 +268,7 @@ private slots:
         Type(edit, QStringLiteral("Z"));
 
         QCOMPARE(Field(*form, 0, fCmdInit), QStringLiteral("AT&F^MZ"));
-        QCOMPARE(StatusText(*form), form->ServerFolder());
+        QCOMPARE(StatusText(*form), form->ServerPath());
         QVERIFY(!tip->isVisible());
     }
 

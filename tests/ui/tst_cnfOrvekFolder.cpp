@@ -135,7 +135,7 @@ private slots:
 
         QCOMPARE(driver.seen(), 2);
         QCOMPARE(driver.titles.at(1), QStringLiteral("Путь к Orvek"));
-        QCOMPARE(form.ServerFolder(), good.path());
+        QCOMPARE(form.ServerPath(), good.path());
         Child<QLineEdit>(form, "txtInicel")->setText(QStringLiteral("ATZ^M"));
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 2);
@@ -163,7 +163,7 @@ private slots:
         {
             ModalDriver errors(ModalDriver::Accept);
             TForm1 first(ports.places());
-            loaded = first.ServerFolder();
+            loaded = first.ServerPath();
             QCOMPARE(first.Modems().Count(), loads ? 1 : 0);
         }
         QTemporaryDir elsewhere;
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(offered.front(), loads ? loaded : QString());
         if (!loads) return;
         QTRY_COMPARE_WITH_TIMEOUT(second.Modems().Count(), 1, 5000);
-        QCOMPARE(second.ServerFolder(), loaded);
+        QCOMPARE(second.ServerPath(), loaded);
     }
 
     // A folder given as the program's first argument is taken as a start inside
@@ -216,7 +216,7 @@ private slots:
         QCoreApplication::processEvents();  // the queued first-show step
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(window.Modems().Count(), 1);
-        QCOMPARE(window.ServerFolder(), absolute);
+        QCOMPARE(window.ServerPath(), absolute);
         QCOMPARE(StatusText(window), absolute);
     }
 
@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(StatusText(form), QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на "
                                                   "ней, не получит предупреждения"));
         HintComesAndGoes(form);
-        QCOMPARE(StatusText(form), form.ServerFolder());
+        QCOMPARE(StatusText(form), form.ServerPath());
         QCOMPARE(ReadBytes(QString::fromStdString(other.string())), otherText);
         QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(lock)));
     }
@@ -395,18 +395,18 @@ private slots:
         QCOMPARE(driver.icons.front(), QMessageBox::Warning);
         QCOMPARE(buttons, (QStringList{QStringLiteral("Открыть всё равно"), QStringLiteral("Выбрать другую папку")}));
         QCOMPARE(second.Modems().Count(), openAnyway ? 1 : 0);
-        QCOMPARE(second.ServerFolder().isEmpty(), !openAnyway);
+        QCOMPARE(second.ServerPath().isEmpty(), !openAnyway);
         // The title is the same in both windows; the second one's status line says
         // that the folder is open elsewhere too, also after a hint has come and gone.
         if (openAnyway) {
             const QString elsewhere =
-                second.ServerFolder() + QStringLiteral(" — папка открыта также в другой программе настройки");
+                second.ServerPath() + QStringLiteral(" — папка открыта также в другой программе настройки");
             QCOMPARE(StatusText(second), elsewhere);
             HintComesAndGoes(second);
             QCOMPARE(StatusText(second), elsewhere);
             QCOMPARE(second.windowTitle(), first->windowTitle());
             HintComesAndGoes(*first);
-            QCOMPARE(StatusText(*first), first->ServerFolder());
+            QCOMPARE(StatusText(*first), first->ServerPath());
         }
 
         // Once the first window is gone, the folder opens without a word.

@@ -145,7 +145,7 @@ private slots:
         Child<QPushButton>(form, "btnSave")->click();
 
         // Every other modem's section holds what it held; the deleted or renamed one's too.
-        const IniFile modems(ModemFilePath(form.ServerFolder().toStdString()));
+        const IniFile modems(ModemFilePath(form.ServerPath().toStdString()));
         for (const auto& [section, port, init] : {std::tuple{"Modem 1", "1", "ATZ1^M"}, std::tuple{"Modem 2", "2", "ATZ2^M"},
                                                   std::tuple{"Modem 3", "5", "ATZ3^M"}}) {
             QCOMPARE(QString::fromStdString(modems.ReadString(section, "Port", "")), QString::fromLatin1(port));

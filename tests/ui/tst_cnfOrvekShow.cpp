@@ -89,8 +89,8 @@ private slots:
         QCoreApplication::processEvents();  // the queued first-show step
 
         const QString absolute = QDir::toNativeSeparators(QDir(folder.path()).canonicalPath());
-        QCOMPARE(QDir(form.ServerFolder()).canonicalPath(), QDir(folder.path()).canonicalPath());
-        QVERIFY(QDir::isAbsolutePath(form.ServerFolder()));
+        QCOMPARE(QDir(form.ServerPath()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        QVERIFY(QDir::isAbsolutePath(form.ServerPath()));
         QCOMPARE(QDir(StatusText(form)).canonicalPath(), QDir(absolute).canonicalPath());
         QCOMPARE(driver.seen(), 0);
     }

@@ -51,7 +51,7 @@ void MakeTheEdits(TForm1& form) {
 }
 
 QString PathOf(const TForm1& form, const char* name) {
-    const std::filesystem::path folder(form.ServerFolder().toStdU16String());
+    const std::filesystem::path folder(form.ServerPath().toStdU16String());
     return QString::fromStdString((std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
 }
 

@@ -12,7 +12,7 @@
 #include "TestFolder.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 #include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;
