@@ -77,8 +77,8 @@ QComboBox* ComboOf(QWidget* widget) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, const QString& startFolder)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(PortPlaces ports, QWidget* parent, const QString& startFolder)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), portPlaces_(std::move(ports)) {
     ui->setupUi(this);
     folder_ = std::make_unique<FolderOpener>(this, ui->StatusBar1, startFolder, [this] {
         LoadConfig();
@@ -167,10 +167,10 @@ void TForm1::FormCreate() {
     setWindowTitle(ApplicationTitle());
     Guarded([this] {
         const auto showWait = [this](bool probing) { probing ? waitCursor_.Start() : waitCursor_.Stop(); };
-        SelectComPort(kFirstComPort, ports_, showWait);
+        SelectComPort(kFirstComPort, ports_, portPlaces_, showWait);
     });
     PortBox::Fill(ui->cmbPort, ports_);
-    new PortHints(ui->cmbPort, [this](const QString& hint) { AppHint(hint); }, this);
+    new PortHints(ui->cmbPort, portPlaces_, [this](const QString& hint) { AppHint(hint); }, this);
     MaxPortIndex = ui->cmbPort->count() - 1;
     qApp->installEventFilter(this);  // Enter and Ctrl+X, wherever the focus is
     Timer1 = new QTimer(this);
@@ -512,7 +512,7 @@ void TForm1::actCheckExecute() {
     const ModemEntry* entry = modems_.Selected();
     if (!entry) return;
     Guarded([this, entry] {
-        TfrmModemCheck check(CheckSettingsOf(*entry), this);
+        TfrmModemCheck check(CheckSettingsOf(*entry), portPlaces_, this);
         check.exec();
     });
 }

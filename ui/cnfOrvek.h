@@ -10,6 +10,7 @@
 #include "config/ModemList.h"
 #include "config/SharedChannel.h"
 #include "port/PortList.h"
+#include "port/PortPlaces.h"
 #include "ui/WaitCursor.h"
 
 class QKeyEvent;
@@ -35,9 +36,10 @@ class TForm1;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // `startFolder`, when given (the program's first argument), is looked in
-    // instead of the current directory.
-    explicit TForm1(QWidget* parent = nullptr, const QString& startFolder = QString());
+    // `ports`: where the serial ports are looked for (the real system's in the
+    // program). `startFolder`, when given (the program's first argument), is
+    // looked in instead of the current directory.
+    explicit TForm1(PortPlaces ports, QWidget* parent = nullptr, const QString& startFolder = QString());
     ~TForm1() override;
 
     const ModemList& Modems() const { return modems_; }
@@ -125,6 +127,7 @@ private:
 
     ModemList modems_;
     PortList ports_;
+    PortPlaces portPlaces_;
     WaitCursor waitCursor_;
     // Why the folder did not load; while it is set, saving is refused.
     QString loadError_;

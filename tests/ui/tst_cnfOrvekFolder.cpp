@@ -90,7 +90,7 @@ private slots:
         const QByteArray channelsBefore = folder.Read(kChannelFileName);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 1);
         const QString expected = ErrorBox::Text(UnableToRead(
@@ -127,7 +127,7 @@ private slots:
             }
             ModalDriver::Accept(modal);
         });
-        TForm1 form;
+        TForm1 form(ports.places());
         QCOMPARE(driver.seen(), 1);
 
         form.show();
@@ -162,7 +162,7 @@ private slots:
         QString loaded;
         {
             ModalDriver errors(ModalDriver::Accept);
-            TForm1 first;
+            TForm1 first(ports.places());
             loaded = first.ServerPath();
             QCOMPARE(first.Modems().Count(), loads ? 1 : 0);
         }
@@ -180,7 +180,7 @@ private slots:
                 Child<QPushButton>(*dialog, "cmdOk")->click();
             }
         });
-        TForm1 second;
+        TForm1 second(ports.places());
         second.show();
         QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
         QCOMPARE(offered.front(), loads ? loaded : QString());
@@ -211,7 +211,7 @@ private slots:
                                  : form == "trailing" ? absolute + QDir::separator()
                                                       : absolute;
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 window(nullptr, argument);
+        TForm1 window(ports.places(), nullptr, argument);
         window.show();
         QCoreApplication::processEvents();  // the queued first-show step
         QCOMPARE(driver.seen(), 0);
@@ -233,7 +233,7 @@ private slots:
             if (auto* dialog = qobject_cast<TfrmPath*>(modal)) offered << Child<QLineEdit>(*dialog, "txtPath")->text();
             modal->close();
         });
-        TForm1 window(nullptr, argument);
+        TForm1 window(ports.places(), nullptr, argument);
         QCOMPARE(window.Modems().Count(), 0);
         window.show();
         QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
@@ -254,7 +254,7 @@ private slots:
         CurrentDirectory inFolder(folder);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
@@ -287,7 +287,7 @@ private slots:
         const QByteArray targetBefore = ReadBytes(target);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
@@ -338,7 +338,7 @@ private slots:
 #endif
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
@@ -362,7 +362,7 @@ private slots:
         ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
-        auto first = std::make_unique<TForm1>();
+        auto first = std::make_unique<TForm1>(ports.places());
         QCOMPARE(first->Modems().Count(), 1);
         QStringList buttons;
         ModalDriver driver([&](QWidget* modal) {
@@ -381,7 +381,7 @@ private slots:
             }
         });
 
-        TForm1 second;
+        TForm1 second(ports.places());
 
         QCOMPARE(driver.seen(), 1);
         const FolderHolder me = FolderLock::ThisProcess();
@@ -411,7 +411,7 @@ private slots:
 
         // Once the first window is gone, the folder opens without a word.
         first.reset();
-        TForm1 third;
+        TForm1 third(ports.places());
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(third.Modems().Count(), 1);
     }

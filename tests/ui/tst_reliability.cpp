@@ -159,7 +159,7 @@ private slots:
         FakePorts ports(kTwoPorts);
         ScratchFolder folder;
         WriteSmallServer(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 1);
         MakeTheEdits(form);
@@ -223,7 +223,7 @@ private slots:
         FakePorts ports(kTwoPorts);
         ScratchFolder folder;
         WriteSmallServer(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         MakeTheEdits(form);
         const std::vector<ModemEntry> edited = Entries(form);
