@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
-#include <vector>
 
 // What every system's file operations share: the retry policy, when a state of a
 // file counts as finished, and the pieces of a write in place.
@@ -39,24 +39,24 @@ std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t 
     const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
-    // Read a piece at a time into a small buffer and appended: sizing the string
-    // first would write every byte twice, zeros first.
-    std::vector<char> piece(kReadPiece);
+    // Read a piece at a time into a small buffer, left unfilled, and appended: sizing
+    // the string first would write every byte twice, zeros first.
+    const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
     while (bytes.size() < most) {
-        const std::size_t got = read(piece.data(), std::min(piece.size(), most - bytes.size()), bytes.size());
+        const std::size_t got = read(piece.get(), std::min(kReadPiece, most - bytes.size()), bytes.size());
         if (got == 0) break;
-        bytes.append(piece.data(), got);
+        bytes.append(piece.get(), got);
     }
     return bytes;
 }
 
 bool HoldsExactly(const ReadCall& read, std::string_view expected) {
-    std::vector<char> piece(kReadPiece);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
     for (std::size_t at = 0;;) {
         // A byte more than is left, to see that the file ends where `expected` does.
-        const std::size_t got = read(piece.data(), std::min(piece.size(), expected.size() - at + 1), at);
+        const std::size_t got = read(piece.get(), std::min(kReadPiece, expected.size() - at + 1), at);
         if (got == 0) return at == expected.size();
-        if (got > expected.size() - at || std::memcmp(piece.data(), expected.data() + at, got) != 0) return false;
+        if (got > expected.size() - at || std::memcmp(piece.get(), expected.data() + at, got) != 0) return false;
         at += got;
     }
 }
