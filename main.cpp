@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     SetUpApplication(app);
     // The one argument: the server folder, as a shortcut for one server gives it.
     const QStringList arguments = QCoreApplication::arguments();
-    TForm1 form(nullptr, arguments.size() > 1 ? arguments.at(1) : QString());
+    TForm1 form(PortPlaces{}, nullptr, arguments.size() > 1 ? arguments.at(1) : QString());
     form.show();
     return app.exec();
 }

@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     StartupStep("application");
     SetUpApplication(app);
     StartupStep("setup");
-    TForm1 form;
+    TForm1 form{PortPlaces{}};
     StartupStep("window");
     const FirstPaint watch(&form);
     form.show();

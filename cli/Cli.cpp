@@ -59,7 +59,7 @@ void CheckFits(const Arguments& args, const Command& command) {
     }
 }
 
-Exit Run(const Arguments& args, std::istream& in, std::ostream& out) {
+Exit Run(const Arguments& args, std::istream& in, std::ostream& out, const PortPlaces& ports) {
     if (args.version) {
         out << "orvekconfig-cli " << ORVEK_VERSION << "\n";
         return Exit::Done;
@@ -76,16 +76,17 @@ Exit Run(const Arguments& args, std::istream& in, std::ostream& out) {
         return Exit::Done;
     }
     CheckFits(args, *command);
-    CommandIo io{in, out};
+    CommandIo io{in, out, ports};
     return command->run(args, io);
 }
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err,
+           const PortPlaces& ports) {
     Exit code = Exit::Done;
     try {
-        code = Run(Arguments::Parse(args), in, out);
+        code = Run(Arguments::Parse(args), in, out, ports);
     } catch (const CliError& error) {
         err << error.what() << "\n";
         if (error.Code() == Exit::Usage) err << "Справка: orvekconfig-cli --help\n";

@@ -4,11 +4,14 @@
 
 #include "cli/Arguments.h"
 #include "cli/CliError.h"
+#include "port/PortPlaces.h"
 
-// Where a command reads an import from and prints to.
+// Where a command reads an import from and prints to, and where the machine's
+// serial ports are.
 struct CommandIo {
     std::istream& in;
     std::ostream& out;
+    const PortPlaces& ports;
 };
 
 // Each command: Exit::Done, or the exit code of what it found; a refusal or an

@@ -8,7 +8,7 @@
 #include "config/NoticeWording.h"
 #include "config/RefusalWording.h"
 #include "config/SaveRefusal.h"
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 #include "ini/Utf8Path.h"
 
 namespace {

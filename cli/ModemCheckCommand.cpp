@@ -53,7 +53,8 @@ Exit RunModemCheck(const Arguments& args, CommandIo& io) {
     ModemCheckResult result;
     {
         const InterruptWatch watch(interrupted);
-        result = CheckModem(settings, args.json ? TranscriptCallback{} : TranscriptCallback{tell}, &interrupted);
+        result =
+            CheckModem(settings, io.ports, args.json ? TranscriptCallback{} : TranscriptCallback{tell}, &interrupted);
     }
     if (args.json) {
         io.out << JsonText(ModemCheckReport::ToJson(result, settings));

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     ConsoleBuffer errBuffer(ConsoleStream::Error);
     std::ostream out(&outBuffer);
     std::ostream err(&errBuffer);
-    return RunCli(console::Arguments(argc, argv), std::cin, out, err);
+    return RunCli(console::Arguments(argc, argv), std::cin, out, err, PortPlaces{});
 }

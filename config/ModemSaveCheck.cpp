@@ -54,9 +54,9 @@ private:
 };
 
 // The modem file's sections by their folded form, the first of each kept.
-class SectionNames {
+class SectionsByFoldedName {
 public:
-    explicit SectionNames(std::vector<std::string> names) : names_(std::move(names)) {
+    explicit SectionsByFoldedName(std::vector<std::string> names) : names_(std::move(names)) {
         for (const std::string& name : names_) first_.try_emplace(cp1251::FoldedOrAsIs(name), &name);
     }
     // A section that differs from `name` only in letter case: the file would hold one
@@ -73,7 +73,7 @@ private:
 
 // The name is a section name in the modem file and the value of Modem in the
 // channel file; the load binds the two by exact spelling.
-std::optional<SaveRefusal> NameProblem(int pos, const ListedNames& listed, const SectionNames& sections) {
+std::optional<SaveRefusal> NameProblem(int pos, const ListedNames& listed, const SectionsByFoldedName& sections) {
     const std::string& name = listed.Name(pos);
     if (name.empty()) return SaveRefusal(pos, kNameField, RefusalReason::EmptyName);
     if (std::optional<SaveRefusal> problem = EncodingProblem(pos, kNameField, name)) return problem;
@@ -130,7 +130,7 @@ private:
 
 void CheckModemsSavable(const ModemList& list, IniFile& modems, IniFile& channels) {
     const ListedNames listed(list);
-    const SectionNames sections(modems.ReadSections());
+    const SectionsByFoldedName sections(modems.ReadSections());
     const DryRun dryRun(modems, channels);
     for (int pos = 0; pos < list.Count(); ++pos) {
         if (std::optional<SaveRefusal> problem = NameProblem(pos, listed, sections)) throw *problem;

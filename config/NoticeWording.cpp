@@ -21,14 +21,20 @@ std::string NoticeWording::FolderHeld(std::string_view folder, const FolderHolde
 }
 
 std::string NoticeWording::SharedChannelSentence(const ModemList& list, const SharedChannel& shared) {
+    std::vector<std::string> names;
+    for (int pos : shared.positions) names.push_back(list.Name(pos));
+    return SharedChannelSentence(names, shared.port);
+}
+
+std::string NoticeWording::SharedChannelSentence(const std::vector<std::string>& names, std::string_view port) {
     std::string others;
-    for (std::size_t i = 0; i + 1 < shared.positions.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         if (i > 0) others += ", ";
-        others += Quoted(list.Name(shared.positions[i]));
+        others += Quoted(names[i]);
     }
-    const std::string last = Quoted(list.Name(shared.positions.back()));
-    const std::string port = "Com" + shared.port;
-    return "Модемы " + others + " и " + last + " используют один порт " + port + ": после сохранения канал " + port +
+    const std::string last = Quoted(names.back());
+    const std::string com = "Com" + std::string(port);
+    return "Модемы " + others + " и " + last + " используют один порт " + com + ": после сохранения канал " + com +
            " будет назначен модему " + last + ".";
 }
 

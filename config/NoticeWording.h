@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/FolderHolder.h"
 #include "config/SharedChannel.h"
@@ -18,6 +19,9 @@ public:
     static std::string FolderHeld(std::string_view folder, const FolderHolder& holder);
     // Entries on one port: which of them the channel will name after the save.
     static std::string SharedChannelSentence(const ModemList& list, const SharedChannel& shared);
+    // The same with the entries' names as given, in list order (the window shortens
+    // long ones so that its box keeps the sentence whole).
+    static std::string SharedChannelSentence(const std::vector<std::string>& names, std::string_view port);
     // The add limit, `ports` being how many ports there are to add modems on.
     static std::string PortLimit(int ports);
     // "Сохранено: 3 модема", the noun agreeing with the number.

@@ -18,4 +18,5 @@ set(ORVEK_INI_POSIX_SOURCES
 set(ORVEK_INI_WIN32_SOURCES
     ${ORVEK_INI_DIR}/platform/win32/FileLock.cpp
     ${ORVEK_INI_DIR}/platform/win32/FileSizeSignal.cpp
-    ${ORVEK_INI_DIR}/platform/win32/FileOps.cpp)
+    ${ORVEK_INI_DIR}/platform/win32/FileOps.cpp
+    ${ORVEK_INI_DIR}/platform/win32/HeldFolder.cpp)

@@ -48,10 +48,10 @@ ModemVerdict VerdictOfOpening(SerialLine::Opening opening) {
     return ModemVerdict::PortFailed;
 }
 
-PortDetail DetailOfOpening(int port, SerialLine::Opening opening) {
+PortDetail DetailOfOpening(int port, SerialLine::Opening opening, const PortPlaces& places) {
     switch (opening) {
-        case SerialLine::Opening::Busy: return PortDetailOf({port, PortState::Busy});
-        case SerialLine::Opening::NoAccess: return PortDetailOf({port, PortState::NoAccess});
+        case SerialLine::Opening::Busy: return PortDetailOf({port, PortState::Busy}, places);
+        case SerialLine::Opening::NoAccess: return PortDetailOf({port, PortState::NoAccess}, places);
         case SerialLine::Opening::Missing: return {PortState::Missing, std::nullopt, std::nullopt};
         case SerialLine::Opening::Opened:
         case SerialLine::Opening::SpeedNotSupported:
@@ -89,8 +89,8 @@ void Exchange(SerialLine& line, const std::vector<Step>& steps, ModemExchange& e
 
 }  // namespace
 
-ModemCheckResult CheckModem(const ModemCheckSettings& settings, const TranscriptCallback& onLine,
-                            const std::atomic<bool>* cancel) {
+ModemCheckResult CheckModem(const ModemCheckSettings& settings, const PortPlaces& places,
+                            const TranscriptCallback& onLine, const std::atomic<bool>* cancel) {
     const auto start = ModemExchange::Clock::now();
     ModemCheckResult result;
     const std::vector<Step> steps = StepsOf(settings);
@@ -104,10 +104,10 @@ ModemCheckResult CheckModem(const ModemCheckSettings& settings, const Transcript
         result.verdict = ModemVerdict::SpeedNotSupported;
         return result;
     }
-    SerialLine line(settings.port, settings.baud, settings.flow);
+    SerialLine line(places, settings.port, settings.baud, settings.flow);
     if (line.opening() != SerialLine::Opening::Opened) {
         result.verdict = VerdictOfOpening(line.opening());
-        result.port = DetailOfOpening(settings.port, line.opening());
+        result.port = DetailOfOpening(settings.port, line.opening(), places);
         result.systemError = line.systemError();
         return result;
     }

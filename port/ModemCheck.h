@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "port/PortDetail.h"
+#include "port/PortPlaces.h"
 
 // Talks to the modem on one port as the server would when it takes the line
 // over, and reports what the modem answered: AT, the init string, ATI, the
@@ -71,9 +72,10 @@ struct ModemCheckResult {
     std::vector<TranscriptLine> transcript;
 };
 
-// Runs the check on settings.port and returns once the port is closed again
-// with its previous line settings restored, on every way out. Raising *cancel
+// Runs the check on settings.port (the device `places` names for it) and returns
+// once the port is closed again with its previous line settings restored, on
+// every way out. Raising *cancel
 // (from any thread) stops the check within a fraction of a second. Throws
 // nothing for what the port or the modem does; only for a lack of memory.
-ModemCheckResult CheckModem(const ModemCheckSettings& settings, const TranscriptCallback& onLine = {},
-                            const std::atomic<bool>* cancel = nullptr);
+ModemCheckResult CheckModem(const ModemCheckSettings& settings, const PortPlaces& places,
+                            const TranscriptCallback& onLine = {}, const std::atomic<bool>* cancel = nullptr);

@@ -4,8 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "port/ComDevicePath.h"
-
 namespace {
 
 // Says that the ports are being probed for as long as it lives.
@@ -23,11 +21,6 @@ public:
 private:
     const ProbingNotice& notice_;
 };
-
-ComDevicePathFn& ActiveMapping() {
-    static ComDevicePathFn mapping;
-    return mapping;
-}
 
 bool IsMissingMark(const PortItem& item) { return item.state == PortState::Missing; }
 
@@ -49,19 +42,14 @@ int InsertMissingMark(PortList& list, int n) {
 
 }  // namespace
 
-std::filesystem::path ComDevicePath(int n) {
-    const ComDevicePathFn& mapping = ActiveMapping();
-    return mapping ? mapping(n) : DefaultComDevicePath(n);
-}
+std::filesystem::path PortPlaces::ComDevice(int n) const { return comDevice ? comDevice(n) : DefaultComDevicePath(n); }
 
-void SetComDevicePathForTesting(ComDevicePathFn fn) { ActiveMapping() = std::move(fn); }
-
-void FillComPortList(PortList& list, const ProbingNotice& probing) {
+void FillComPortList(PortList& list, const PortPlaces& places, const ProbingNotice& probing) {
     ProbingScope scope(probing);
     list.items.clear();
     list.chosen = -1;
     for (int n = kFirstComPort; n <= kLastComPort; ++n) {
-        switch (ProbeComPort(n)) {
+        switch (ProbeComPort(n, places)) {
             case ProbeResult::Free: list.items.push_back({n, PortState::Free}); break;
             case ProbeResult::Busy: list.items.push_back({n, PortState::Busy}); break;
             // Counted like a busy port: it is there, only not for this user.
@@ -71,18 +59,18 @@ void FillComPortList(PortList& list, const ProbingNotice& probing) {
     }
 }
 
-void SelectComPort(int n, PortList& list, const ProbingNotice& probing) {
-    if (list.items.empty()) FillComPortList(list, probing);
+void SelectComPort(int n, PortList& list, const PortPlaces& places, const ProbingNotice& probing) {
+    if (list.items.empty()) FillComPortList(list, places, probing);
     RemoveMissingMarks(list);
     const int found = IndexCarrying(list, n);
     list.chosen = found >= 0 ? found : InsertMissingMark(list, n);
 }
 
-PortDetail PortDetailOf(const PortItem& item) {
+PortDetail PortDetailOf(const PortItem& item, const PortPlaces& places) {
     PortDetail detail{item.state, std::nullopt, std::nullopt};
     switch (item.state) {
-        case PortState::Busy: detail.holder = FindPortHolder(item.number); break;
-        case PortState::NoAccess: detail.accessGroup = PortAccessGroup(item.number); break;
+        case PortState::Busy: detail.holder = FindPortHolder(item.number, places); break;
+        case PortState::NoAccess: detail.accessGroup = PortAccessGroup(item.number, places); break;
         case PortState::Free:
         case PortState::Missing: break;
     }

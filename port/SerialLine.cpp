@@ -5,8 +5,17 @@
 
 #include "port/Port.h"
 
-SerialLine::Opening SerialLine::Probe(int port) {
-    switch (ProbeComPort(port)) {
+SerialLine::SerialLine(const PortPlaces& places, int port, long baud, FlowControl flow)
+    : device_(NewDevice(), &EndDevice) {
+    opening_ = Open(places, port, baud, flow);
+    // Puts back what was changed and closes the device at once.
+    if (opening_ != Opening::Opened) device_.reset();
+}
+
+SerialLine::~SerialLine() = default;
+
+SerialLine::Opening SerialLine::Probe(const PortPlaces& places, int port) {
+    switch (ProbeComPort(port, places)) {
         case ProbeResult::Busy: return Opening::Busy;
         case ProbeResult::NoAccess: return Opening::NoAccess;
         case ProbeResult::Absent: return Opening::Missing;

@@ -5,18 +5,19 @@
 #include <string_view>
 
 #include "port/ModemCheck.h"
+#include "port/PortPlaces.h"
 
-// COM n opened for talking to a modem: exclusively, with the given speed, 8
-// data bits, no parity, 1 stop bit, the given flow control and DTR raised. The
-// destructor puts the line's previous settings back and closes it, whatever
-// happened meanwhile.
+// COM n (the device `places` names for it) opened for talking to a modem:
+// exclusively, with the given speed, 8 data bits, no parity, 1 stop bit, the given
+// flow control and DTR raised. The destructor puts the line's previous settings
+// back and closes it, whatever happened meanwhile.
 class SerialLine {
 public:
     enum class Opening { Opened, Busy, NoAccess, Missing, SpeedNotSupported, Failed };
     // Data: some bytes moved; Quiet: none within the wait; Failed: the line is gone.
     enum class Transfer { Data, Quiet, Failed };
 
-    SerialLine(int port, long baud, FlowControl flow);
+    SerialLine(const PortPlaces& places, int port, long baud, FlowControl flow);
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -32,12 +33,15 @@ public:
 
 private:
     struct Device;  // the platform's handle and the settings to restore
-    Opening Open(int port, long baud, FlowControl flow);
+    // Made and ended where Device is known (port/platform/): this file only holds it.
+    static Device* NewDevice();
+    static void EndDevice(Device* device);
+    Opening Open(const PortPlaces& places, int port, long baud, FlowControl flow);
     // What the port probe finds: Opened for a free port.
-    static Opening Probe(int port);
+    static Opening Probe(const PortPlaces& places, int port);
     Opening Fail(Opening opening, std::string error = {});
 
-    std::unique_ptr<Device> device_;
+    std::unique_ptr<Device, void (*)(Device*)> device_;
     Opening opening_ = Opening::Failed;
     std::string systemError_;
 };

@@ -1,6 +1,7 @@
 #include "ui/ModemCheckDialog.h"
 
 #include <exception>
+#include <utility>
 
 #include <QFontDatabase>
 #include <QPushButton>
@@ -13,10 +14,10 @@ namespace {
 
 // A check that failed in an unforeseen way (out of memory) still ends with a
 // verdict, and nothing is thrown across the thread.
-ModemCheckResult RunGuarded(const ModemCheckSettings& settings, const TranscriptCallback& onLine,
-                            const std::atomic<bool>* cancel) {
+ModemCheckResult RunGuarded(const ModemCheckSettings& settings, const PortPlaces& places,
+                            const TranscriptCallback& onLine, const std::atomic<bool>* cancel) {
     try {
-        return CheckModem(settings, onLine, cancel);
+        return CheckModem(settings, places, onLine, cancel);
     } catch (const std::exception& error) {
         ModemCheckResult failed;
         failed.verdict = ModemVerdict::PortFailed;
@@ -27,8 +28,8 @@ ModemCheckResult RunGuarded(const ModemCheckSettings& settings, const Transcript
 
 }  // namespace
 
-TfrmModemCheck::TfrmModemCheck(const ModemCheckSettings& settings, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::TfrmModemCheck>()), settings_(settings) {
+TfrmModemCheck::TfrmModemCheck(const ModemCheckSettings& settings, PortPlaces places, QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TfrmModemCheck>()), settings_(settings), places_(std::move(places)) {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->lblSubject->setText(ModemCheckText::Subject(settings_));
@@ -63,7 +64,7 @@ void TfrmModemCheck::Start() {
         QMetaObject::invokeMethod(this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
     };
     thread_ = QThread::create([this, onLine] {
-        const ModemCheckResult result = RunGuarded(settings_, onLine, &cancel_);
+        const ModemCheckResult result = RunGuarded(settings_, places_, onLine, &cancel_);
         QMetaObject::invokeMethod(this, [this, result] { ShowResult(result); }, Qt::QueuedConnection);
     });
     thread_->setParent(this);

@@ -21,7 +21,8 @@ class TfrmModemCheck;
 class TfrmModemCheck : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmModemCheck(const ModemCheckSettings& settings, QWidget* parent = nullptr);
+    // `places`: where the port's device is found (the real system's by default).
+    TfrmModemCheck(const ModemCheckSettings& settings, PortPlaces places, QWidget* parent = nullptr);
     ~TfrmModemCheck() override;
 
     bool Running() const;
@@ -44,6 +45,7 @@ private:
 
     std::unique_ptr<Ui::TfrmModemCheck> ui;
     ModemCheckSettings settings_;
+    PortPlaces places_;
     std::atomic<bool> cancel_{false};
     QThread* thread_ = nullptr;
     bool started_ = false;

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 
 #include "config/NoticeWording.h"
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 #include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui/FolderPath.h"

@@ -8,8 +8,8 @@
 #include "ui/PortBox.h"
 #include "ui/PortHintText.h"
 
-PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
-    : QObject(parent), box_(box), show_(std::move(show)), boxHint_(box->statusTip()) {
+PortHints::PortHints(QComboBox* box, PortPlaces places, Show show, QObject* parent)
+    : QObject(parent), box_(box), places_(std::move(places)), show_(std::move(show)), boxHint_(box->statusTip()) {
     connect(box_, &QComboBox::highlighted, this, [this](int index) { show_(HintAt(index)); });
     connect(box_, &QComboBox::activated, this, [this](int index) { show_(HintAt(index)); });
     connect(box_, &QComboBox::currentIndexChanged, this, &PortHints::FollowChoice);
@@ -19,7 +19,7 @@ PortHints::PortHints(QComboBox* box, Show show, QObject* parent)
 // Looked up when asked, so the holder named is the one holding the port now.
 QString PortHints::HintAt(int index) const {
     if (index < 0 || index >= box_->count()) return boxHint_;
-    const QString hint = PortHintText::Of(PortDetailOf(PortBox::ItemAt(box_, index)));
+    const QString hint = PortHintText::Of(PortDetailOf(PortBox::ItemAt(box_, index), places_));
     return hint.isEmpty() ? boxHint_ : hint;
 }
 

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include "port/PortPlaces.h"
+
 class QComboBox;
 
 // Tells what the port box's items cannot say in their labels (who holds a busy
@@ -14,7 +16,7 @@ class PortHints : public QObject {
     Q_OBJECT
 public:
     using Show = std::function<void(const QString&)>;
-    PortHints(QComboBox* box, Show show, QObject* parent);
+    PortHints(QComboBox* box, PortPlaces places, Show show, QObject* parent);
 
     // The hint of the item at index, or the box's own hint when it has none.
     QString HintAt(int index) const;
@@ -23,6 +25,7 @@ private:
     void FollowChoice(int index);
 
     QComboBox* box_;
+    PortPlaces places_;
     Show show_;
     QString boxHint_;
 };

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,35 +22,32 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 
-#include "config/Conversions.h"
-#include "ini/IniError.h"
 #include "config/ModemCheckSettings.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
+#include "ini/IniError.h"
 #include "ini/SectionsGone.h"
-#include "config/ServerFolder.h"
 #include "port/Port.h"
 #include "ui/About.h"
 #include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui/Cp1251Validator.h"
 #include "ui/ErrorBox.h"
+#include "ui/FieldBinder.h"
 #include "ui/FieldMenu.h"
-#include "ui/FolderMemory.h"
-#include "ui/FolderPath.h"
+#include "ui/FolderOpener.h"
 #include "ui/FormFit.h"
 #include "ui/ModemCheckDialog.h"
-#include "ui/Path.h"
 #include "ui/PlainMessageBox.h"
 #include "ui/PortBox.h"
 #include "ui/PortHints.h"
 #include "ui/RefusalNotice.h"
-#include "ui/ReloadQuestion.h"
 #include "ui/SaveRefusalText.h"
 #include "ui/SaveReport.h"
 #include "ui/SpinEdit.h"
+#include "ui/WindowWording.h"
 #include "ui_cnfOrvek.h"
 
 namespace {
@@ -70,23 +63,9 @@ constexpr int kPairGap = 6;     // between the prefix field and the suffix label
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-std::vector<std::string> ItemTexts(const QComboBox* box) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < box->count(); ++i) texts.push_back(box->itemText(i).toStdString());
-    return texts;
-}
-
 void AddItems(QComboBox* box, const std::vector<std::string>& texts) {
     for (const std::string& text : texts) box->addItem(Q(text));
     box->setCurrentIndex(0);
-}
-
-// A text the program puts in is shown from its first character, as a freshly
-// shown field is; the same text again leaves the user's cursor where it is.
-void ShowText(QLineEdit* edit, const QString& text) {
-    if (edit->text() == text) return;
-    edit->setText(text);
-    edit->setCursorPosition(0);
 }
 
 QComboBox* ComboOf(QWidget* widget) {
@@ -98,9 +77,13 @@ QComboBox* ComboOf(QWidget* widget) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent, const QString& startFolder)
-    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), startFolder_(startFolder) {
+TForm1::TForm1(PortPlaces ports, QWidget* parent, const QString& startFolder)
+    : QMainWindow(parent), ui(std::make_unique<Ui::TForm1>()), portPlaces_(std::move(ports)) {
     ui->setupUi(this);
+    folder_ = std::make_unique<FolderOpener>(this, ui->StatusBar1, startFolder, [this] {
+        LoadConfig();
+        return loadError_.isEmpty();
+    });
     ArrangeWindow();
     PrepareControls();
     AccessibleNames::Apply(this);
@@ -108,7 +91,7 @@ TForm1::TForm1(QWidget* parent, const QString& startFolder)
     FitToFont();
     ConnectBindings();
     ConnectCommands();
-    LookInStartFolder();
+    Guarded([this] { folder_->OpenStartFolder(); });
     Timer1Timer();
 }
 
@@ -146,7 +129,7 @@ void TForm1::PrepareControls() {
     AddItems(ui->cmbSpede, kBaudTexts);
     AddItems(ui->ComboBox4, kLineTexts);
     AddItems(ui->ComboBox3, kModeTexts);
-    ui->ComboBox4->setCompleter(nullptr);  // completes to the item's own text, see CompleteLineType
+    ui->ComboBox4->setCompleter(nullptr);  // completes to the item's own text, see FieldBinder::CompleteLineType
 
     ui->spnTime->SetRange(0, kConnectTimeMax);
     ui->SpinEdit1->SetRange(0, kCountMax);
@@ -155,60 +138,23 @@ void TForm1::PrepareControls() {
     ui->SpinEdit1->setText(Q(MissingOnLoadValue(fRingCount)));
     ui->LabeledEdit1->setText(Q(MissingOnLoadValue(fCheckLineTime)));
 
-    flowGroup_ = new QButtonGroup(this);
-    flowGroup_->addButton(ui->RadioGroup1Hardware, 0);
-    flowGroup_->addButton(ui->RadioGroup1Software, 1);
-
-    BindFields();
+    binder_ = std::make_unique<FieldBinder>(*ui, this);
     validator_ = new Cp1251Validator(this);
+    PrepareStatusLine();
+    for (QLineEdit* edit : binder_->TypedEdits()) AttachValidator(edit);
+    // An edit keeps no more than its limit of a text it is given, and the binding
+    // would store the cut text: none is shorter than what the files can hold.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+// Beside the hints: a refusal of what was typed, and the last save's result.
+void TForm1::PrepareStatusLine() {
     refusal_ = new RefusalNotice(this, ui->StatusBar1);
     saveResult_ = new QLabel(ui->StatusBar1);
     saveResult_->setObjectName(QStringLiteral("saveResult"));
     saveResult_->setTextFormat(Qt::PlainText);
     ui->StatusBar1->addPermanentWidget(saveResult_);
     saveResult_->hide();
-    AttachValidator(ui->txtModem);
-    for (const FieldBinding& binding : bindings_) {
-        if (binding.kind == BindingKind::Text) AttachValidator(static_cast<QLineEdit*>(binding.control));
-    }
-    AttachValidator(ui->ComboBox4->lineEdit());
-    // An edit keeps no more than its limit of a text it is given, and the binding
-    // would store the cut text: none is shorter than what the files can hold.
-    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setMaxLength(std::numeric_limits<int>::max());
-}
-
-// The name, edited in txtModem, is no field: it is the entry's section and
-// its list item.
-void TForm1::BindFields() {
-    bindings_ = {
-        {fPort, ui->cmbPort, BindingKind::Port},
-        {fBaud, ui->cmbSpede, BindingKind::Choice},
-        {fCmdInit, ui->txtInicel, BindingKind::Text},
-        {fCmdHangUp, ui->txtCmdHangUp, BindingKind::Text},
-        {fCmdLeasedLine, ui->LabeledEdit10, BindingKind::Text},
-        {fCmdNoDialTone, ui->LabeledEdit8, BindingKind::Text},
-        {fCmdDialPrefix, ui->LabeledEdit4, BindingKind::Text},
-        {fDialSuffix, ui->LabeledEdit5, BindingKind::Text},
-        {fAnswerCommand, ui->LabeledEdit3, BindingKind::Text},
-        {fDialToneCheck, ui->LabeledEdit9, BindingKind::Text},
-        {fConnectTime, ui->spnTime, BindingKind::Number},
-        {fLockDTE, ui->chbFix, BindingKind::Check},
-        {fCheckDCD, ui->CheckBox2, BindingKind::Check},
-        {fHwFlowCtrl, ui->RadioGroup1, BindingKind::Flow},
-        {fLine, ui->ComboBox4, BindingKind::LineType},
-        {fMode, ui->ComboBox3, BindingKind::Choice},
-        {fRingCount, ui->SpinEdit1, BindingKind::Number},
-        {fCheckLineTime, ui->LabeledEdit1, BindingKind::Number},
-    };
-    // What else is of use only with an entry selected: the name, the frames
-    // around fields, and the commands that work on the entry or the list.
-    unboundNeedingEntry_ = {ui->txtModem,  ui->GroupBox1,      ui->GroupBox2,
-                            ui->btnDel,    ui->btnPreterition, ui->btnSave,
-                            ui->btnCheck};
-    // A label greys with the control it names; Qt greys it only with its parent.
-    for (QLabel* label : findChildren<QLabel*>()) {
-        if (label->buddy()) labelOf_.emplace(label->buddy(), label);
-    }
 }
 
 void TForm1::AttachValidator(QLineEdit* edit) {
@@ -221,10 +167,10 @@ void TForm1::FormCreate() {
     setWindowTitle(ApplicationTitle());
     Guarded([this] {
         const auto showWait = [this](bool probing) { probing ? waitCursor_.Start() : waitCursor_.Stop(); };
-        SelectComPort(kFirstComPort, ports_, showWait);
+        SelectComPort(kFirstComPort, ports_, portPlaces_, showWait);
     });
     PortBox::Fill(ui->cmbPort, ports_);
-    new PortHints(ui->cmbPort, [this](const QString& hint) { AppHint(hint); }, this);
+    new PortHints(ui->cmbPort, portPlaces_, [this](const QString& hint) { AppHint(hint); }, this);
     MaxPortIndex = ui->cmbPort->count() - 1;
     qApp->installEventFilter(this);  // Enter and Ctrl+X, wherever the focus is
     Timer1 = new QTimer(this);
@@ -250,47 +196,11 @@ void TForm1::FitToFont() {
                         ui->LabeledEdit3->geometry().right());
 }
 
+// Connected with the window as context: its end disconnects them all at once.
 void TForm1::ConnectBindings() {
     connect(ui->ListView1, &QTreeWidget::itemSelectionChanged, this, &TForm1::ListView1SelectItem);
     connect(ui->txtModem, &QLineEdit::textChanged, this, &TForm1::StoreName);
-    for (const FieldBinding& binding : bindings_) ConnectBinding(binding);
-}
-
-// A drop-down reports only the user's choice, never the program's.
-void TForm1::ConnectBinding(const FieldBinding& binding) {
-    const int field = binding.field;
-    switch (binding.kind) {
-        case BindingKind::Text:
-            connect(static_cast<QLineEdit*>(binding.control), &QLineEdit::textChanged, this,
-                    [this, field](const QString& text) { Store(field, text); });
-            break;
-        case BindingKind::Number:
-            connect(static_cast<SpinEdit*>(binding.control), &SpinEdit::textChanged, this,
-                    [this, field](const QString& text) { Store(field, text); });
-            break;
-        case BindingKind::Check:
-            connect(static_cast<QCheckBox*>(binding.control), &QCheckBox::toggled, this,
-                    [this, field](bool checked) { Store(field, Q(WriteCheckField(checked))); });
-            break;
-        case BindingKind::Flow:
-            connect(flowGroup_, &QButtonGroup::idToggled, this, [this, field](int id, bool checked) {
-                if (checked) Store(field, QString::number(id));
-            });
-            break;
-        case BindingKind::LineType:
-            // Typed text is stored as well as a chosen item.
-            connect(static_cast<QComboBox*>(binding.control)->lineEdit(), &QLineEdit::textEdited, this,
-                    [this, binding] {
-                        CompleteLineType();
-                        StoreChoice(binding, -1);
-                    });
-            [[fallthrough]];
-        case BindingKind::Port:
-        case BindingKind::Choice:
-            connect(static_cast<QComboBox*>(binding.control), &QComboBox::activated, this,
-                    [this, binding](int index) { StoreChoice(binding, index); });
-            break;
-    }
+    binder_->Connect(this, [this](int field, const QString& text) { Store(field, text); });
 }
 
 void TForm1::ConnectCommands() {
@@ -306,21 +216,6 @@ void TForm1::ConnectCommands() {
     connect(ui->actAbout, &QAction::triggered, this, &TForm1::actAboutExecute);
 }
 
-// A folder the program was started in (or given as its argument) that holds
-// both files is taken as it is: the first show then asks nothing.
-// A start folder that does not load is given up: the first show asks for another.
-void TForm1::LookInStartFolder() {
-    Guarded([this] {
-        const FolderCheck check = ValidateServerFolder(startFolder_.isEmpty() ? "." : startFolder_.toStdString());
-        if (!check.isServerFolder) return;
-        // The system's own path: a folder named in another code page keeps its bytes.
-        const std::filesystem::path folder = startFolder_.isEmpty()
-                                                 ? std::filesystem::current_path()
-                                                 : std::filesystem::absolute(PathFromText(Q(check.folder)));
-        if (!OpenFolder(folder, PathText(folder))) ServerPath.clear();
-    });
-}
-
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_) return;
@@ -329,85 +224,12 @@ void TForm1::showEvent(QShowEvent* event) {
     QMetaObject::invokeMethod(this, &TForm1::FormResize, Qt::QueuedConnection);
 }
 
-// A folder that does not load is not worked on: the dialog asks again until one
-// loads or the user cancels.
+// Named as the design names it, for the first resize it ran on; the first show queues it, once.
 void TForm1::FormResize() {
-    if (!ServerPath.isEmpty()) return;
+    if (folder_->IsOpen()) return;
     Guarded([this] {
-        for (;;) {
-            const QString folder = AskServerFolder(this, startFolder_.isEmpty() ? FolderMemory::Recall() : startFolder_);
-            if (folder.isEmpty()) {
-                ServerPath.clear();
-                close();
-                return;
-            }
-            if (OpenFolder(PathFromText(folder), folder)) return;
-        }
+        if (!folder_->AskUntilOpened()) close();
     });
-}
-
-bool TForm1::OpenFolder(const std::filesystem::path& folder, const QString& shown) {
-    if (!TakeFolder(folder, shown)) return false;
-    folder_ = folder;
-    ServerPath = shown;
-    AppHint(QString());
-    NoteFolderLock();
-    LoadConfig();
-    if (!loadError_.isEmpty()) {
-        folderLock_.Release();
-        return false;
-    }
-    if (!LostBytesOfTheName(shown)) FolderMemory::Remember(shown);
-    return true;
-}
-
-bool TForm1::TakeFolder(const std::filesystem::path& folder, const QString& shown) {
-    FolderLock lock;
-    const FolderLock::Outcome outcome = lock.Take(folder);
-    const bool held = outcome == FolderLock::Outcome::HeldByAnother;
-    if (held && !OpenHeldFolderAnyway(shown, lock.Holder())) return false;
-    folderLock_ = std::move(lock);
-    lockOutcome_ = outcome;
-    return true;
-}
-
-// A folder without a lock is said once, when it is opened; the next hint takes the
-// line back. A folder another editor holds stays said beside the folder.
-void TForm1::NoteFolderLock() {
-    if (lockOutcome_ != FolderLock::Outcome::Unavailable) return;
-    ui->StatusBar1->showMessage(
-        QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на ней, не получит "
-                       "предупреждения"));
-}
-
-QString TForm1::FolderText() const {
-    if (lockOutcome_ != FolderLock::Outcome::HeldByAnother) return ServerPath;
-    return QStringLiteral("%1 — папка открыта также в другой программе настройки").arg(ServerPath);
-}
-
-// Two editors on one folder each write their own list over the other's.
-bool TForm1::OpenHeldFolderAnyway(const QString& folder, const FolderHolder& holder) {
-    const QString text =
-        Q(NoticeWording::FolderHeld(QDir::toNativeSeparators(folder).toStdString(), holder)) +
-        QStringLiteral("\n\nЕсли открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
-                       "программы, и часть изменений будет потеряна.");
-    PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::NoButton, this);
-    QPushButton* anyway = box.addButton(QStringLiteral("Открыть всё равно"), QMessageBox::AcceptRole);
-    QPushButton* other = box.addButton(QStringLiteral("Выбрать другую папку"), QMessageBox::RejectRole);
-    box.setDefaultButton(other);
-    box.setEscapeButton(other);
-    box.exec();
-    return box.clickedButton() == anyway;
-}
-
-// Said once, when the folder is loaded; the next hint takes the line back.
-void TForm1::NoteForeignLink() {
-    const std::filesystem::path link = ForeignLinkIn(FolderPath());
-    if (link.empty()) return;
-    ui->StatusBar1->showMessage(
-        QStringLiteral("Сохранение будет отклонено: %1 — ссылка, которую создал другой пользователь, "
-                       "на файл, который ему не принадлежит")
-            .arg(PathText(link)));
 }
 
 void TForm1::Guarded(const std::function<void()>& body) {
@@ -416,7 +238,7 @@ void TForm1::Guarded(const std::function<void()>& body) {
     } catch (const std::exception& error) {
         ErrorBox::Show(this, QString::fromStdString(error.what()));
     } catch (...) {
-        ErrorBox::Show(this, QStringLiteral("Неизвестная ошибка"));
+        ErrorBox::Show(this, WindowWording::UnknownError());
     }
 }
 
@@ -426,12 +248,12 @@ void TForm1::LoadConfig() {
     loadError_.clear();
     Guarded([this] {
         try {
-            seen_ = LoadModems(modems_, FolderPath());
+            seen_ = LoadModems(modems_, folder_->Path());
         } catch (const IniError& error) {
             loadError_ = Q(error.what());
             throw;
         }
-        NoteForeignLink();
+        folder_->NoteForeignLink();
         RebuildList();
         SyncListSelection();
         ShowSelected();
@@ -448,7 +270,7 @@ void TForm1::actSaveExecute() {
     Guarded([this] {
         const auto confirm = [this](const std::vector<SharedChannel>& shared) { return ConfirmSharedChannels(shared); };
         try {
-            if (!SaveModems(modems_, FolderPath(), seen_, confirm)) return;
+            if (!SaveModems(modems_, folder_->Path(), seen_, confirm)) return;
         } catch (const SaveRefusal& refusal) {
             RefuseSave(RefusalText(refusal));
             return;
@@ -472,17 +294,10 @@ void TForm1::RefuseSave(const QString& message) {
     ErrorBox::Show(this, message);
 }
 
-// Enter is what saves in this window: pressed once more out of habit it must not
-// drop the edits, so keeping them is the default.
+// A file lost sections to another program: every save would refuse, so the user
+// may read the folder again, dropping what was not saved.
 void TForm1::OfferReload(const SectionsGone& gone) {
-    PlainMessageBox box(QMessageBox::Warning, windowTitle(), ReloadQuestion::Text(PathText(gone.File()), gone),
-                        QMessageBox::NoButton, this);
-    QPushButton* reload = box.addButton(ReloadQuestion::ReloadButton(), QMessageBox::AcceptRole);
-    QPushButton* keep = box.addButton(ReloadQuestion::KeepButton(), QMessageBox::RejectRole);
-    box.setDefaultButton(keep);
-    box.setEscapeButton(keep);
-    box.exec();
-    if (box.clickedButton() == reload) ReloadFolder();
+    if (folder_->AskReload(gone)) ReloadFolder();
 }
 
 // The folder stays taken: only its files are read again, as they are now. The list
@@ -498,18 +313,13 @@ void TForm1::ReloadFolder() {
 bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
     QStringList sentences;
     for (const SharedChannel& channel : shared) {
-        QStringList names;
+        std::vector<std::string> names;
         for (int pos : channel.positions) {
-            names << QStringLiteral("\"%1\"").arg(PlainMessageBox::QuotableName(Q(modems_.Name(pos))));
+            names.push_back(PlainMessageBox::QuotableName(Q(modems_.Name(pos))).toStdString());
         }
-        const QString last = names.takeLast();
-        const QString port = QStringLiteral("Com") + Q(channel.port);
-        sentences << QStringLiteral("Модемы %1 и %2 используют один порт %3: после сохранения канал %3 будет назначен "
-                                    "модему %2.")
-                         .arg(names.join(QStringLiteral(", ")), last, port);
+        sentences << Q(NoticeWording::SharedChannelSentence(names, channel.port));
     }
-    const QString text = sentences.join(QLatin1Char('\n')) + (shared.size() == 1 ? QStringLiteral(" ") : QStringLiteral("\n")) +
-                         QStringLiteral("Сохранить?");
+    const QString text = WindowWording::SharedChannelsQuestion(sentences);
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
     // Enter is what saves in this window; pressed once more out of habit it must not
     // take the loss.
@@ -520,12 +330,10 @@ bool TForm1::ConfirmSharedChannels(const std::vector<SharedChannel>& shared) {
 
 // The field by the caption it bears in the form.
 QString TForm1::RefusalText(const SaveRefusal& refusal) const {
-    const auto bound = std::ranges::find(bindings_, refusal.Field(), &FieldBinding::field);
-    const QString caption = bound == bindings_.end() ? QString() : bound->control->accessibleName();
-    return SaveRefusalText::Sentence(refusal, modems_, caption);
+    return SaveRefusalText::Sentence(refusal, modems_, binder_->CaptionOf(refusal.Field()));
 }
 
-std::filesystem::path TForm1::FolderPath() const { return folder_; }
+const QString& TForm1::ServerPath() const { return folder_->Shown(); }
 
 bool TForm1::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
@@ -535,18 +343,14 @@ bool TForm1::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TForm1::AppHint(const QString& hint) { ui->StatusBar1->showMessage(hint.isEmpty() ? FolderText() : hint); }
+void TForm1::AppHint(const QString& hint) {
+    ui->StatusBar1->showMessage(hint.isEmpty() ? folder_->StatusText() : hint);
+}
 
 void TForm1::Timer1Timer() {
     const bool editable = !modems_.Empty() && modems_.Selected() != nullptr;
-    for (const FieldBinding& binding : bindings_) EnableWithLabel(binding.control, editable);
-    for (QWidget* control : unboundNeedingEntry_) EnableWithLabel(control, editable);
+    binder_->Enable(editable);
     ui->actCheck->setEnabled(editable);
-}
-
-void TForm1::EnableWithLabel(QWidget* control, bool enabled) {
-    control->setEnabled(enabled);
-    if (const auto label = labelOf_.find(control); label != labelOf_.end()) label->second->setEnabled(enabled);
 }
 
 // ---------------------------------------------------------------- list and selection
@@ -606,92 +410,10 @@ void TForm1::ListView1SelectItem() {
     Guarded([this, row] { SelectEntry(row); });
 }
 
-// ---------------------------------------------------------------- showing an entry
-
-// Fills the form in the fixed order name, Port, Baud, commands, ConnectTime,
-// LockDTE, CheckDCD, HwFlowCtrl, Line, Mode, RingCount, CheckLineTime: the order of
-// the fields and of the binding table. The changes go through the binding into the
-// selected entry, which is the one shown. A HwFlowCtrl that is no integer is
-// reported only after every other field is on screen, so the form never shows
-// another modem's values as this one's.
+// The binding writes into the selected entry while it shows one: the binder is
+// given a copy.
 void TForm1::ShowEntry(int pos) {
-    if (modems_.Empty()) return;
-    const ModemEntry entry = modems_.At(pos);  // a copy: the binding writes while we read
-    std::optional<std::string> flowError;
-    ShowText(ui->txtModem, Q(entry.name));
-    for (const FieldBinding& binding : bindings_) {
-        try {
-            ShowField(binding, entry[binding.field]);
-        } catch (const ConvertError& error) {
-            if (binding.kind != BindingKind::Flow) throw;
-            ShowFlowControl(-1);
-            flowError = error.what();
-        }
-    }
-    if (flowError) throw ConvertError(*flowError);
-}
-
-void TForm1::ShowField(const FieldBinding& binding, const std::string& value) {
-    switch (binding.kind) {
-        case BindingKind::Text: ShowText(static_cast<QLineEdit*>(binding.control), Q(value)); break;
-        case BindingKind::Number: static_cast<SpinEdit*>(binding.control)->setText(Q(value)); break;
-        case BindingKind::Check: static_cast<QCheckBox*>(binding.control)->setChecked(ReadCheckField(value)); break;
-        case BindingKind::Flow: ShowFlowControl(ReadFlowControl(value)); break;
-        case BindingKind::Port: {
-            auto* box = static_cast<QComboBox*>(binding.control);
-            ApplyChoice(box, FindPortItem(PortBox::Numbers(box), value));
-            break;
-        }
-        case BindingKind::Choice:
-        case BindingKind::LineType: {
-            auto* box = static_cast<QComboBox*>(binding.control);
-            ApplyChoice(box, FindItemText(ItemTexts(box), value));
-            break;
-        }
-    }
-}
-
-// The command fields, ConnectTime, RingCount and CheckLineTime of a new entry are
-// those a reader uses for a missing key; the boxes take their first item, the port
-// box the item of the entry's ordinal, and flow control is hardware.
-void TForm1::ShowDefault(const FieldBinding& binding, int ordinal) {
-    switch (binding.kind) {
-        case BindingKind::Text:
-            ShowText(static_cast<QLineEdit*>(binding.control), Q(MissingOnLoadValue(binding.field)));
-            break;
-        case BindingKind::Number:
-            static_cast<SpinEdit*>(binding.control)->setText(Q(MissingOnLoadValue(binding.field)));
-            break;
-        case BindingKind::Check: static_cast<QCheckBox*>(binding.control)->setChecked(true); break;
-        case BindingKind::Flow: ShowFlowControl(0); break;
-        case BindingKind::Port: {
-            auto* box = static_cast<QComboBox*>(binding.control);
-            ApplyChoice(box, ordinal - 1 < box->count() ? ordinal - 1 : -1);
-            break;
-        }
-        case BindingKind::Choice:
-        case BindingKind::LineType: ApplyChoice(static_cast<QComboBox*>(binding.control), 0); break;
-    }
-}
-
-// Item -1 leaves the group with no item chosen, which the binding does not store.
-void TForm1::ShowFlowControl(int item) {
-    if (item >= 0) {
-        flowGroup_->button(item)->setChecked(true);
-        return;
-    }
-    flowGroup_->setExclusive(false);
-    for (QAbstractButton* button : flowGroup_->buttons()) button->setChecked(false);
-    flowGroup_->setExclusive(true);
-}
-
-// The program's own choice in a drop-down is not reported. With no matching item
-// the box shows nothing, the line-type box not even text typed there before.
-void TForm1::ApplyChoice(QComboBox* box, int index) {
-    box->setCurrentIndex(index);
-    if (!box->isEditable()) return;
-    box->setEditText(index >= 0 ? box->itemText(index) : QString());
-    box->lineEdit()->setCursorPosition(0);
+    if (!modems_.Empty()) binder_->Show(modems_.At(pos));
 }
 
 // ---------------------------------------------------------------- storing
@@ -715,18 +437,6 @@ void TForm1::StoreName(const QString& name) {
     });
 }
 
-// A drop-down stores the text of the item at `index`; the port box the number
-// that item carries; the line-type box, given no item, the text it shows.
-void TForm1::StoreChoice(const FieldBinding& binding, int index) {
-    auto* box = static_cast<QComboBox*>(binding.control);
-    if (binding.kind == BindingKind::LineType) {
-        Store(binding.field, box->currentText());
-    } else if (index >= 0) {
-        Store(binding.field, binding.kind == BindingKind::Port ? QString::number(PortBox::NumberAt(box, index))
-                                                              : box->itemText(index));
-    }
-}
-
 void TForm1::NoteEdit() {
     ShowSaveResult(QString());
     if (refusal_->Withdraw()) AppHint(QString());
@@ -737,40 +447,9 @@ void TForm1::ShowSaveResult(const QString& result) {
     saveResult_->setVisible(!result.isEmpty());
 }
 
-// Typing that extends the text to the start of an item completes it to that
-// item's text, the added part selected so that further typing replaces it.
-void TForm1::CompleteLineType() {
-    QLineEdit* edit = ui->ComboBox4->lineEdit();
-    const QString typed = edit->text();
-    if (lineTypeDeleting_ || typed.isEmpty() || edit->hasSelectedText() || edit->cursorPosition() != typed.size()) {
-        return;
-    }
-    for (int i = 0; i < ui->ComboBox4->count(); ++i) {
-        const QString item = ui->ComboBox4->itemText(i);
-        if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
-        edit->setText(item);
-        edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
-        return;
-    }
-}
-
-// What the form shows after По умолчанию is what the entry holds, the drop-downs
-// included, so a save writes what the user saw.
-void TForm1::StoreShownChoices() {
-    for (const FieldBinding& binding : bindings_) {
-        const auto kind = binding.kind;
-        if (kind == BindingKind::Port || kind == BindingKind::Choice || kind == BindingKind::LineType) {
-            StoreChoice(binding, static_cast<QComboBox*>(binding.control)->currentIndex());
-        }
-    }
-}
-
 // ---------------------------------------------------------------- commands
 
-void TForm1::SetDefaults(const QString& name, int ordinal) {
-    ShowText(ui->txtModem, name);
-    for (const FieldBinding& binding : bindings_) ShowDefault(binding, ordinal);
-}
+void TForm1::SetDefaults(const QString& name, int ordinal) { binder_->ShowDefaults(name, ordinal); }
 
 void TForm1::btnAddClick() {
     Guarded([this] {
@@ -780,7 +459,7 @@ void TForm1::btnAddClick() {
             return;
         }
         ModemEntry entry = NewModemEntry(count + 1, PortBox::Numbers(ui->cmbPort));
-        entry.name = UnusedModemName(count + 1, modems_, ModemSectionNames(FolderPath()));
+        entry.name = UnusedModemName(count + 1, modems_, ModemSectionNames(folder_->Path()));
         const int pos = modems_.Append(std::move(entry));
         NoteEdit();
         AppendListItem(Q(modems_.Name(pos)));
@@ -810,8 +489,7 @@ void TForm1::btnDelClick() {
 }
 
 bool TForm1::ConfirmDelete(const QString& name) {
-    const QString text = QStringLiteral("Вы действительно хотите удалить модем \"%1\" из списка?")
-                             .arg(PlainMessageBox::QuotableName(name));
+    const QString text = WindowWording::DeleteQuestion(PlainMessageBox::QuotableName(name));
     PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -823,9 +501,9 @@ void TForm1::btnPreteritionClick() {
         const int count = modems_.Count();
         if (count == 0 || !modems_.Selected()) return;
         const std::string name =
-            UnusedModemName(count, modems_, ModemSectionNames(FolderPath()), modems_.SelectedIndex());
+            UnusedModemName(count, modems_, ModemSectionNames(folder_->Path()), modems_.SelectedIndex());
         SetDefaults(Q(name), count);
-        StoreShownChoices();
+        binder_->StoreShownChoices();
     });
 }
 
@@ -834,7 +512,7 @@ void TForm1::actCheckExecute() {
     const ModemEntry* entry = modems_.Selected();
     if (!entry) return;
     Guarded([this, entry] {
-        TfrmModemCheck check(CheckSettingsOf(*entry), this);
+        TfrmModemCheck check(CheckSettingsOf(*entry), portPlaces_, this);
         check.exec();
     });
 }
@@ -868,12 +546,6 @@ bool TForm1::OnEnter() {
     return true;
 }
 
-void TForm1::NoteLineTypeKey(QObject* watched, const QKeyEvent* key) {
-    if (watched != ui->ComboBox4 && watched != ui->ComboBox4->lineEdit()) return;
-    lineTypeDeleting_ = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-                        key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo);
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -886,12 +558,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             if (!BelongsHere(watched)) break;
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
             if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) return OnEnter();
-            NoteLineTypeKey(watched, key);
+            binder_->NoteLineTypeKey(watched, key);
             break;
         }
         case QEvent::ContextMenu: {
             // Edits made from the menu are never completed.
-            if (watched == ui->ComboBox4 || watched == ui->ComboBox4->lineEdit()) lineTypeDeleting_ = true;
+            binder_->NoteLineTypeMenu(watched);
             // An editable box leaves its field's menu to itself.
             auto* box = qobject_cast<QComboBox*>(watched);
             auto* field = box ? box->lineEdit() : qobject_cast<QLineEdit*>(watched);

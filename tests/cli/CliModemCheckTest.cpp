@@ -42,20 +42,23 @@ struct ModemCase {
 
 void PrintTo(const ModemCase& c, std::ostream* os) { *os << c.name; }
 
-class CliModemCheck : public testing::TestWithParam<ModemCase> {
-protected:
-    void TearDown() override { SetComDevicePathForTesting({}); }
-};
+class CliModemCheck : public testing::TestWithParam<ModemCase> {};
+
+// Every port is the modem's device.
+PortPlaces AllPortsAt(const std::filesystem::path& device) {
+    PortPlaces places;
+    places.comDevice = [device](int) { return device; };
+    return places;
+}
 
 TEST_P(CliModemCheck, PrintsTheExchangeAndTheVerdict) {
     const ModemCase& c = GetParam();
     ScriptedModem modem(Answering(c.reply));
-    SetComDevicePathForTesting([&](int) { return modem.device(); });
     TempDir dir;
     small_server::WriteTo(dir.path());
     std::vector<std::string> args = {"check-modem"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const CliResult result = RunCliIn(dir.path(), args);
+    const CliResult result = RunCliIn(dir.path(), args, {}, AllPortsAt(modem.device()));
     EXPECT_EQ(result.code, c.code) << result.out << result.err;
     std::size_t at = 0;
     for (const std::string& command : c.sent) {
@@ -95,15 +98,13 @@ TEST(CliModemCheckInterrupt, StopsTheCheck) {
     ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &interrupt, &before), 0);
     {
         ScriptedModem modem([](const std::string&) { return ScriptedModem::Answer{}; });  // silent
-        SetComDevicePathForTesting([&](int) { return modem.device(); });
         TempDir dir;
         std::thread user([&] {
             while (modem.received().find('\r') == std::string::npos) std::this_thread::sleep_for(10ms);
             kill(getpid(), SIGINT);
         });
-        const CliResult result = RunCliIn(dir.path(), {"check-modem", "--port", "3"});
+        const CliResult result = RunCliIn(dir.path(), {"check-modem", "--port", "3"}, {}, AllPortsAt(modem.device()));
         user.join();
-        SetComDevicePathForTesting({});
         EXPECT_EQ(result.code, 1);
         EXPECT_TRUE(result.out.ends_with("\nПроверка прервана\n")) << result.out;
     }
@@ -121,9 +122,8 @@ TEST(CliModemCheckUsage, WantsANameOrAPort) {
 
 TEST(CliModemCheckMissing, SaysThePortIsNotThere) {
     TempDir dir;
-    SetComDevicePathForTesting([&](int) { return dir.path() / "no-such-device"; });
-    const CliResult result = RunCliIn(dir.path(), {"check-modem", "--port", "7", "--json"});
-    SetComDevicePathForTesting({});
+    const CliResult result =
+        RunCliIn(dir.path(), {"check-modem", "--port", "7", "--json"}, {}, AllPortsAt(dir.path() / "no-such-device"));
     EXPECT_EQ(result.code, 1);
     EXPECT_NE(result.out.find("\"verdict\": \"PortMissing\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"message\": \"Порта Com7 на этом компьютере нет\""), std::string::npos) << result.out;

@@ -17,7 +17,7 @@ struct CliResult {
 // "{dir}" in an argument stands for `folder`, so that a table of cases can name
 // the scratch folder of the run.
 inline CliResult RunCliIn(const std::filesystem::path& folder, std::vector<std::string> args,
-                          const std::string& input = {}) {
+                          const std::string& input = {}, const PortPlaces& ports = {}) {
     const std::string dir = PathToUtf8(folder);
     for (std::string& arg : args) {
         for (std::size_t at = arg.find("{dir}"); at != std::string::npos; at = arg.find("{dir}", at + dir.size())) {
@@ -28,7 +28,7 @@ inline CliResult RunCliIn(const std::filesystem::path& folder, std::vector<std::
     std::ostringstream out;
     std::ostringstream err;
     CliResult result;
-    result.code = RunCli(args, in, out, err);
+    result.code = RunCli(args, in, out, err, ports);
     result.out = out.str();
     result.err = err.str();
     return result;

@@ -4,9 +4,6 @@
 #ifdef _WIN32
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <filesystem>
@@ -17,17 +14,11 @@
 #include "FlushMessage.h"
 #include "TempDir.h"
 #include "ini/IniFile.h"
+#include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Paths from and to UTF-8: a narrow std::string would go through the ANSI code page.
-fs::path PathFromUtf8(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-std::string PathToUtf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // A handle another program holds on the file while we write.
 class Holder {

@@ -27,7 +27,7 @@ protected:
         if (!IaxModem::Installed()) GTEST_SKIP() << "iaxmodem is not installed (scripts/install-deps.sh base)";
         modem_ = std::make_unique<IaxModem>(scratch(), scratch() / "ttyIAX");
         const std::filesystem::path device = modem_->device();
-        SetComDevicePathForTesting([device](int n) { return n == kPort ? device : std::filesystem::path{}; });
+        places().comDevice = [device](int n) { return n == kPort ? device : std::filesystem::path{}; };
     }
     void TearDown() override {
         modem_.reset();
@@ -46,8 +46,8 @@ private:
 };
 
 TEST_F(ModemCheckIaxmodemTest, NewEntryAnswersOkToEveryCommandWithinASecond) {
-    const ModemCheckResult result = CheckModem(Settings("AT&F^M"));
-    ExpectIaxmodemAnsweredNewEntry(result, kPort);
+    const ModemCheckResult result = CheckModem(Settings("AT&F^M"), places());
+    ExpectIaxmodemAnsweredNewEntry(result, kPort, places());
 }
 
 struct IaxCase {
@@ -64,11 +64,11 @@ class ModemCheckIaxmodemTable : public ModemCheckIaxmodemTest, public ::testing:
 
 TEST_P(ModemCheckIaxmodemTable, AnswersAsTheModemDoes) {
     const IaxCase& c = GetParam();
-    const ModemCheckResult result = CheckModem(Settings(c.init));
+    const ModemCheckResult result = CheckModem(Settings(c.init), places());
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.step, c.step);
     EXPECT_EQ(ReceivedLines(result), c.received);
-    EXPECT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+    EXPECT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -165,7 +165,7 @@ const ScriptCase kScriptCases[] = {
 class ModemCheckScriptedTest : public PortSeamTest {
 protected:
     void UsePort(const std::filesystem::path& device) {
-        SetComDevicePathForTesting([device](int n) { return n == kPort ? device : std::filesystem::path{}; });
+        places().comDevice = [device](int n) { return n == kPort ? device : std::filesystem::path{}; };
     }
 
     static ModemCheckSettings Settings(std::string init, std::chrono::milliseconds timeout = kShortTimeout) {
@@ -185,7 +185,7 @@ TEST_P(ModemCheckScriptTable, GivesTheVerdictTheRepliesCallFor) {
     UsePort(modem.device());
     std::vector<TranscriptLine> told;
     const ModemCheckResult result =
-        CheckModem(Settings(c.init), [&told](const TranscriptLine& line) { told.push_back(line); });
+        CheckModem(Settings(c.init), places(), [&told](const TranscriptLine& line) { told.push_back(line); });
     EXPECT_EQ(result.verdict, c.verdict);
     EXPECT_EQ(result.step, c.step);
     EXPECT_EQ(result.resultCode, c.resultCode);
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, ModemCheckScriptTable, ::testing::ValuesIn(kSc
 TEST_F(ModemCheckScriptedTest, TranscriptShowsEachCommandSentWithoutItsCrAndTimesInOrder) {
     ScriptedModem modem(Modem{}.script());
     UsePort(modem.device());
-    const ModemCheckResult result = CheckModem(Settings("AT&F^MATX1^M"));
+    const ModemCheckResult result = CheckModem(Settings("AT&F^MATX1^M"), places());
     std::vector<std::string> sent;
     std::chrono::milliseconds last{0};
     for (const TranscriptLine& line : result.transcript) {
@@ -217,7 +217,7 @@ TEST_F(ModemCheckScriptedTest, NoAnswerComesAfterTheTimeoutAndWithinHalfASecondM
     ScriptedModem modem(SilentModem().script());
     UsePort(modem.device());
     const Clock::time_point start = Clock::now();
-    const ModemCheckResult result = CheckModem(Settings("AT&F^M", kDefaultCommandTimeout));
+    const ModemCheckResult result = CheckModem(Settings("AT&F^M", kDefaultCommandTimeout), places());
     const auto took = Clock::now() - start;
     EXPECT_EQ(result.verdict, ModemVerdict::NoAnswer);
     EXPECT_GE(took, kDefaultCommandTimeout);
@@ -234,19 +234,19 @@ TEST_F(ModemCheckScriptedTest, CancellingStopsTheWaitAtOnce) {
         raised = Clock::now();
         cancel = true;
     });
-    const ModemCheckResult result = CheckModem(Settings("AT&F^M", kDefaultCommandTimeout), {}, &cancel);
+    const ModemCheckResult result = CheckModem(Settings("AT&F^M", kDefaultCommandTimeout), places(), {}, &cancel);
     const auto after = Clock::now() - raised;
     canceller.join();
     EXPECT_EQ(result.verdict, ModemVerdict::Cancelled);
     EXPECT_LT(after, 200ms);
-    EXPECT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+    EXPECT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
 }
 
 TEST_F(ModemCheckScriptedTest, RaisedBeforeTheStartSendsNothing) {
     ScriptedModem modem(Modem{}.script());
     UsePort(modem.device());
     const std::atomic<bool> cancel{true};
-    EXPECT_EQ(CheckModem(Settings("AT&F^M"), {}, &cancel).verdict, ModemVerdict::Cancelled);
+    EXPECT_EQ(CheckModem(Settings("AT&F^M"), places(), {}, &cancel).verdict, ModemVerdict::Cancelled);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(modem.received(), "");
 }
@@ -321,7 +321,7 @@ TEST_P(ModemCheckLineTable, SetsTheLineForTheCheckAndPutsItBackAfter) {
     ModemCheckSettings settings = Settings("AT&F^M");
     settings.baud = c.baud;
     settings.flow = c.flow;
-    CheckModem(settings);
+    CheckModem(settings, places());
     std::optional<termios> during;
     {
         const std::lock_guard lock(watch->mutex);
@@ -345,7 +345,7 @@ TEST_P(ModemCheckLineTable, SetsTheLineForTheCheckAndPutsItBackAfter) {
         int exclusive = 1;
         EXPECT_EQ(ioctl(watcher, TIOCGEXCL, &exclusive), 0);
         EXPECT_EQ(exclusive, 0);
-        EXPECT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+        EXPECT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
     }
     close(watcher);
 }
@@ -358,7 +358,7 @@ TEST_F(ModemCheckScriptedTest, SpeedWithoutItsOwnConstantIsSetAllTheSame) {
     UsePort(modem.device());
     ModemCheckSettings settings = Settings("AT&F^M");
     settings.baud = 76800;
-    EXPECT_EQ(CheckModem(settings).verdict, ModemVerdict::AnsweredOk);
+    EXPECT_EQ(CheckModem(settings, places()).verdict, ModemVerdict::AnsweredOk);
 }
 
 TEST_F(ModemCheckScriptedTest, SpeedOfNothingIsRefusedBeforeTheLineIsTouched) {
@@ -366,7 +366,7 @@ TEST_F(ModemCheckScriptedTest, SpeedOfNothingIsRefusedBeforeTheLineIsTouched) {
     UsePort(modem.device());
     ModemCheckSettings settings = Settings("AT&F^M");
     settings.baud = 0;
-    EXPECT_EQ(CheckModem(settings).verdict, ModemVerdict::SpeedNotSupported);
+    EXPECT_EQ(CheckModem(settings, places()).verdict, ModemVerdict::SpeedNotSupported);
     EXPECT_EQ(modem.received(), "");
 }
 
@@ -374,7 +374,7 @@ TEST_F(ModemCheckScriptedTest, PortLockedByAnotherProgramIsBusyWithItsHolder) {
     ScriptedModem modem(Modem{}.script());
     UsePort(modem.device());
     std::ofstream(firstLockDir() / ("LCK.." + modem.device().filename().string())) << getpid() << '\n';
-    const ModemCheckResult result = CheckModem(Settings("AT&F^M"));
+    const ModemCheckResult result = CheckModem(Settings("AT&F^M"), places());
     EXPECT_EQ(result.verdict, ModemVerdict::PortBusy);
     EXPECT_EQ(result.port.state, PortState::Busy);
     ASSERT_TRUE(result.port.holder.has_value());
@@ -387,12 +387,12 @@ TEST_F(ModemCheckScriptedTest, PortHeldExclusivelyIsBusy) {
     UsePort(modem.device());
     const HolderProcess holder(modem.device(), [](int fd) { return ioctl(fd, TIOCEXCL) == 0; });
     ASSERT_TRUE(holder.held());
-    EXPECT_EQ(CheckModem(Settings("AT&F^M")).verdict, ModemVerdict::PortBusy);
+    EXPECT_EQ(CheckModem(Settings("AT&F^M"), places()).verdict, ModemVerdict::PortBusy);
     EXPECT_EQ(modem.received(), "");
 }
 
 TEST_F(ModemCheckScriptedTest, PortTheMachineLacksIsMissing) {
-    const ModemCheckResult result = CheckModem(Settings("AT&F^M"));
+    const ModemCheckResult result = CheckModem(Settings("AT&F^M"), places());
     EXPECT_EQ(result.verdict, ModemVerdict::PortMissing);
     EXPECT_EQ(result.port.state, PortState::Missing);
     EXPECT_TRUE(result.transcript.empty());

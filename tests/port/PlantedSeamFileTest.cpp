@@ -54,14 +54,14 @@ class PlantedSeamFileTest : public PortSeamTest, public ::testing::WithParamInte
 // instead of hanging the suite.
 TEST_P(PlantedSeamFileTest, TheProbeNeitherHangsNorBelievesIt) {
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int n) { return n == kPort ? pty.slave() : missingPath(); });
+    places().comDevice = [&](int n) { return n == kPort ? pty.slave() : missingPath(); };
     GetParam().plant(*this, pty.slave());
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::alarm(kWatchdogSeconds);
-        const bool probed = ProbeComPort(kPort) == GetParam().probe;
-        const bool looked = FindPortHolder(kPort) == GetParam().holder;
+        const bool probed = ProbeComPort(kPort, places()) == GetParam().probe;
+        const bool looked = FindPortHolder(kPort, places()) == GetParam().holder;
         _exit(probed && looked ? 0 : 1);
     }
     int status = 0;

@@ -135,12 +135,12 @@ class PortHintTest : public PortSeamTest, public ::testing::WithParamInterface<H
 TEST_P(PortHintTest, CarriesWhatTheUserNeedsToKnow) {
     const HintCase& c = GetParam();
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int n) { return n == kPort ? pty.slave() : missingPath(); });
+    places().comDevice = [&](int n) { return n == kPort ? pty.slave() : missingPath(); };
     if (geteuid() != 0 && std::string(c.name).starts_with("RefusedNode")) {
         GTEST_SKIP() << "only the superuser can give the node another group";
     }
     c.arrange(*this, pty.slave());
-    EXPECT_EQ(PortDetailOf(PortItem{kPort, c.state}), (PortDetail{c.state, c.holder(), c.group()}));
+    EXPECT_EQ(PortDetailOf(PortItem{kPort, c.state}, places()), (PortDetail{c.state, c.holder(), c.group()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, PortHintTest, ::testing::ValuesIn(kHintCases),
@@ -148,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Items, PortHintTest, ::testing::ValuesIn(kHintCases),
 
 TEST_F(PortHintTest, HolderIsNamedWithItsPid) {
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int) { return pty.slave(); });
+    places().comDevice = [&](int) { return pty.slave(); };
     AddProcess(*this, kMinicom, "minicom", {pty.slave()});
-    EXPECT_EQ(FindPortHolder(kPort), (PortHolder{kMinicom, "minicom"}));
+    EXPECT_EQ(FindPortHolder(kPort, places()), (PortHolder{kMinicom, "minicom"}));
     std::filesystem::remove_all(procRoot() / std::to_string(kMinicom));
-    EXPECT_EQ(FindPortHolder(kPort), std::nullopt);
+    EXPECT_EQ(FindPortHolder(kPort, places()), std::nullopt);
 }
 
 }  // namespace

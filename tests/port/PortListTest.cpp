@@ -29,13 +29,13 @@ public:
     }
 
     void Install(const Machine& machine) {
-        SetComDevicePathForTesting([this, machine](int n) {
+        places().comDevice = [this, machine](int n) {
             asked.push_back(n);
             cursorDepths.push_back(cursor.depth);
             const auto port = machine.find(n);
             if (port == machine.end()) return missingPath();
             return port->second == ProbeResult::Busy ? ports_->busy() : ports_->free();
-        });
+        };
     }
 
     CountingCursor cursor;
@@ -69,7 +69,7 @@ TEST_P(FillTest, ListsFreeAndBusyPortsInOrder) {
     Install(GetParam().machine);
     PortList list{{{9, PortState::Missing}, {2, PortState::Free}}, 1};
 
-    FillComPortList(list, cursor.Notice());
+    FillComPortList(list, places(), cursor.Notice());
 
     EXPECT_EQ(list.items, GetParam().expected);
     EXPECT_EQ(list.chosen, -1);
@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PortListTest, FillProbesAgainAtEachCall) {
     PortList list;
     Install({{1, F}});
-    FillComPortList(list);
+    FillComPortList(list, places());
     Install({{1, B}, {2, F}});
-    FillComPortList(list);
+    FillComPortList(list, places());
     EXPECT_EQ(list.items, (std::vector<PortItem>{{1, PortState::Busy}, {2, PortState::Free}}));
 }
 
@@ -122,7 +122,7 @@ class SelectTest : public PortListTest, public ::testing::WithParamInterface<Sel
 TEST_P(SelectTest, ChoosesThePortAndMarksAMissingOne) {
     Install(GetParam().machine);
     PortList list;
-    for (int n : GetParam().selections) SelectComPort(n, list, cursor.Notice());
+    for (int n : GetParam().selections) SelectComPort(n, list, places(), cursor.Notice());
 
     EXPECT_EQ(list.items, GetParam().expected);
     EXPECT_EQ(list.chosen, GetParam().chosen);
@@ -166,7 +166,7 @@ TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
     Install({{1, F}, {7, F}});
     PortList list{{kCom1, {5, PortState::Missing}, {7, PortState::Free}}, 1};
 
-    SelectComPort(7, list, cursor.Notice());
+    SelectComPort(7, list, places(), cursor.Notice());
 
     EXPECT_EQ(list.items, (std::vector<PortItem>{kCom1, {7, PortState::Free}}));
     EXPECT_EQ(list.chosen, 1);
@@ -177,7 +177,7 @@ TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
 TEST_F(PortListTest, SelectDropsEveryMarkedItem) {
     PortList list{{{2, PortState::Missing}, kCom3Busy, {6, PortState::Missing}}, 0};
 
-    SelectComPort(3, list);
+    SelectComPort(3, list, places());
 
     EXPECT_EQ(list.items, (std::vector<PortItem>{kCom3Busy}));
     EXPECT_EQ(list.chosen, 0);
@@ -186,7 +186,7 @@ TEST_F(PortListTest, SelectDropsEveryMarkedItem) {
 TEST_F(PortListTest, ProbesRunUnderOneBusyCursor) {
     Install({{1, F}});
     PortList list;
-    SelectComPort(1, list, cursor.Notice());
+    SelectComPort(1, list, places(), cursor.Notice());
 
     EXPECT_EQ(cursor.starts, 1);
     EXPECT_EQ(cursor.stops, 1);
@@ -197,17 +197,17 @@ class ThrowingProbeTest : public PortListTest, public ::testing::WithParamInterf
 
 TEST_P(ThrowingProbeTest, StopsTheBusyCursorWhenAProbeThrows) {
     const int failing = GetParam();
-    SetComDevicePathForTesting([&](int n) -> std::filesystem::path {
+    places().comDevice = [&](int n) -> std::filesystem::path {
         if (n == failing) throw std::runtime_error("mapping failed");
         return missingPath();
-    });
+    };
     PortList list;
 
-    EXPECT_THROW(FillComPortList(list, cursor.Notice()), std::runtime_error);
+    EXPECT_THROW(FillComPortList(list, places(), cursor.Notice()), std::runtime_error);
     EXPECT_EQ(cursor.starts, 1);
     EXPECT_EQ(cursor.stops, 1);
 
-    EXPECT_THROW(SelectComPort(1, list, cursor.Notice()), std::runtime_error);
+    EXPECT_THROW(SelectComPort(1, list, places(), cursor.Notice()), std::runtime_error);
     EXPECT_EQ(cursor.starts, 2);
     EXPECT_EQ(cursor.stops, 2);
 }

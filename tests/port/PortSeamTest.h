@@ -1,39 +1,29 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "port/Port.h"
-#ifndef _WIN32
-#include "port/platform/posix/SystemRoots.h"
-#include "port/platform/posix/UucpLockFile.h"
-#endif
 #include "TempDir.h"
+#include "port/Port.h"
 
 // Every port test points the probe at its own devices (and, on POSIX, lock
-// directories) and puts the real ones back afterwards, so the machine's serial
-// ports never matter.
+// directories and stand-ins for /sys and /proc), so the machine's serial ports
+// never matter.
 class PortSeamTest : public ::testing::Test {
 public:
     void SetUp() override {
 #ifndef _WIN32
         std::filesystem::create_directory(firstLockDir());
         std::filesystem::create_directory(secondLockDir());
-        SetUucpLockDirsForTesting({firstLockDir(), secondLockDir()});
+        places_.uucpLockDirs = {firstLockDir(), secondLockDir()};
         std::filesystem::create_directories(sysRoot() / "class" / "tty");
         std::filesystem::create_directory(procRoot());
-        SetSysRootForTesting(sysRoot());
-        SetProcRootForTesting(procRoot());
+        places_.sysRoot = sysRoot();
+        places_.procRoot = procRoot();
 #endif
-        SetComDevicePathForTesting([this](int) { return missingPath(); });
-    }
-    void TearDown() override {
-        SetComDevicePathForTesting({});
-#ifndef _WIN32
-        SetUucpLockDirsForTesting(DefaultUucpLockDirs());
-        SetSysRootForTesting({});
-        SetProcRootForTesting({});
-#endif
+        places_.comDevice = [this](int) { return missingPath(); };
     }
 
+    // Where this test's probe looks: every port missing until the test maps it.
+    PortPlaces& places() { return places_; }
     std::filesystem::path firstLockDir() const { return temp_.path() / "var-lock"; }
     std::filesystem::path secondLockDir() const { return temp_.path() / "run-lock"; }
     // Stand-ins for /sys and /proc, empty until a test puts something there.
@@ -44,4 +34,5 @@ public:
 
 private:
     TempDir temp_;
+    PortPlaces places_;
 };

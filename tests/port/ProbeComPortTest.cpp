@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -25,7 +26,6 @@
 #include "HolderProcess.h"
 #include "PortSeamTest.h"
 #include "PseudoTerminal.h"
-#include "port/ComDevicePath.h"
 
 namespace {
 
@@ -202,11 +202,11 @@ void DropPrivileges() {
 }
 
 // The verdict of a child without root's right to pass TIOCEXCL and file modes.
-std::optional<ProbeResult> ProbeUnprivileged(int n) {
+std::optional<ProbeResult> ProbeUnprivileged(int n, const PortPlaces& places) {
     const pid_t child = fork();
     if (child == 0) {
         DropPrivileges();
-        _exit(static_cast<int>(ProbeComPort(n)));
+        _exit(static_cast<int>(ProbeComPort(n, places)));
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
@@ -216,7 +216,7 @@ std::optional<ProbeResult> ProbeUnprivileged(int n) {
 
 // The items FillComPortList gives, as an unprivileged child sees the ports:
 // "number:state|" each, the state as PortState counts it.
-std::optional<std::string> FillUnprivileged() {
+std::optional<std::string> FillUnprivileged(const PortPlaces& places) {
     int out[2];
     if (pipe(out) != 0) return std::nullopt;
     const pid_t child = fork();
@@ -224,7 +224,7 @@ std::optional<std::string> FillUnprivileged() {
         close(out[0]);
         DropPrivileges();
         PortList list;
-        FillComPortList(list);
+        FillComPortList(list, places);
         std::string labels;
         for (const PortItem& item : list.items) {
             labels += std::to_string(item.number) + ":" + std::to_string(static_cast<int>(item.state)) + "|";
@@ -255,16 +255,16 @@ TEST_P(ProbeVerdictTest, ReportsWhatTheDeviceIs) {
     const VerdictCase& c = GetParam();
     Scene scene{*this, nullptr, nullptr};
     const std::filesystem::path device = c.arrange(scene);
-    SetComDevicePathForTesting([&](int n) { return n == kPort ? device : missingPath(); });
+    places().comDevice = [&](int n) { return n == kPort ? device : missingPath(); };
 
     if (c.prober == Prober::Unprivileged) {
-        const std::optional<ProbeResult> verdict = ProbeUnprivileged(kPort);
+        const std::optional<ProbeResult> verdict = ProbeUnprivileged(kPort, places());
         if (!verdict) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
         EXPECT_EQ(*verdict, c.expected);
         return;
     }
     const int lowestFree = LowestFreeFd();
-    EXPECT_EQ(ProbeComPort(kPort), c.expected);
+    EXPECT_EQ(ProbeComPort(kPort, places()), c.expected);
     EXPECT_EQ(LowestFreeFd(), lowestFree) << "the probe left a descriptor open";
 }
 
@@ -282,15 +282,15 @@ TEST_F(NoAccessListTest, ListsTheRefusedPortWithItsOwnLabel) {
     const std::filesystem::path refused = PtyNotOursToOpen(Uart::Present)(scene);
     Scene other{*this, nullptr, nullptr};
     const std::filesystem::path empty = PtyNotOursToOpen(Uart::TypeZero)(other);
-    SetComDevicePathForTesting([&](int n) {
+    places().comDevice = [&](int n) {
         switch (n) {
             case 1: return free.slave();
             case 2: return refused;
             case 3: return empty;
             default: return missingPath();
         }
-    });
-    const std::optional<std::string> labels = FillUnprivileged();
+    };
+    const std::optional<std::string> labels = FillUnprivileged(places());
     if (!labels) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
     const auto item = [](int n, PortState state) { return std::to_string(n) + ":" + std::to_string(static_cast<int>(state)) + "|"; };
     EXPECT_EQ(*labels, item(1, PortState::Free) + item(2, PortState::NoAccess));
@@ -307,11 +307,11 @@ bool MasterHasInput(int master) {
 
 TEST_F(ProbeSideEffectsTest, SendsNothingAndChangesNoSetting) {
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int) { return pty.slave(); });
+    places().comDevice = [&](int) { return pty.slave(); };
     termios before{};
     ASSERT_EQ(tcgetattr(pty.master(), &before), 0);
 
-    ASSERT_EQ(ProbeComPort(1), ProbeResult::Free);
+    ASSERT_EQ(ProbeComPort(1, places()), ProbeResult::Free);
 
     termios after{};
     ASSERT_EQ(tcgetattr(pty.master(), &after), 0);
@@ -321,8 +321,8 @@ TEST_F(ProbeSideEffectsTest, SendsNothingAndChangesNoSetting) {
 
 TEST_F(ProbeSideEffectsTest, LeavesNoLockBehind) {
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int) { return pty.slave(); });
-    ASSERT_EQ(ProbeComPort(1), ProbeResult::Free);
+    places().comDevice = [&](int) { return pty.slave(); };
+    ASSERT_EQ(ProbeComPort(1, places()), ProbeResult::Free);
 
     HolderProcess next(pty.slave(), TakeFlock);
     EXPECT_TRUE(next.held());
@@ -330,10 +330,40 @@ TEST_F(ProbeSideEffectsTest, LeavesNoLockBehind) {
 
 TEST_F(ProbeSideEffectsTest, AsksTheMappingForTheProbedNumber) {
     PseudoTerminal pty;
-    SetComDevicePathForTesting([&](int n) { return n == 12 ? pty.slave() : missingPath(); });
-    EXPECT_EQ(ProbeComPort(12), ProbeResult::Free);
-    EXPECT_EQ(ProbeComPort(11), ProbeResult::Absent);
-    EXPECT_EQ(ProbeComPort(13), ProbeResult::Absent);
+    places().comDevice = [&](int n) { return n == 12 ? pty.slave() : missingPath(); };
+    EXPECT_EQ(ProbeComPort(12, places()), ProbeResult::Free);
+    EXPECT_EQ(ProbeComPort(11, places()), ProbeResult::Absent);
+    EXPECT_EQ(ProbeComPort(13, places()), ProbeResult::Absent);
+}
+
+// Two callers in one process probe COM1 at the same time, each through its own
+// places: each sees its own lock folder, never the other's (the folder that says
+// "busy" names both callers' devices).
+TEST_F(ProbeSideEffectsTest, EachCallerSeesItsOwnPlaces) {
+    PseudoTerminal freeLine;
+    PseudoTerminal lockedLine;
+    for (const PseudoTerminal* line : {&freeLine, &lockedLine}) {
+        std::ofstream(firstLockDir() / ("LCK.." + line->slave().filename().string())) << getpid() << '\n';
+    }
+    PortPlaces clear = places();
+    clear.comDevice = [&](int) { return freeLine.slave(); };
+    clear.uucpLockDirs = {secondLockDir()};
+    PortPlaces locked = places();
+    locked.comDevice = [&](int) { return lockedLine.slave(); };
+    locked.uucpLockDirs = {firstLockDir()};
+
+    constexpr int kRounds = 200;
+    const auto rounds = [](const PortPlaces& at, ProbeResult expected) {
+        int seen = 0;
+        for (int round = 0; round < kRounds; ++round) seen += ProbeComPort(1, at) == expected ? 1 : 0;
+        return seen;
+    };
+    int lockedSeen = 0;
+    std::thread other([&] { lockedSeen = rounds(locked, ProbeResult::Busy); });
+    const int clearSeen = rounds(clear, ProbeResult::Free);
+    other.join();
+    EXPECT_EQ(clearSeen, kRounds);
+    EXPECT_EQ(lockedSeen, kRounds);
 }
 
 struct MappingCase {
@@ -349,10 +379,11 @@ TEST_P(DefaultMappingTest, ComNIsTtySNMinusOne) {
     EXPECT_EQ(DefaultComDevicePath(GetParam().port), std::filesystem::path(GetParam().device));
 }
 
-TEST_P(DefaultMappingTest, EmptySeamRestoresTheDefault) {
-    SetComDevicePathForTesting([](int) { return std::filesystem::path("/elsewhere"); });
-    SetComDevicePathForTesting({});
-    EXPECT_EQ(ComDevicePath(GetParam().port), std::filesystem::path(GetParam().device));
+TEST_P(DefaultMappingTest, PlacesWithoutAMappingUseTheDefault) {
+    EXPECT_EQ(PortPlaces{}.ComDevice(GetParam().port), std::filesystem::path(GetParam().device));
+    PortPlaces mapped;
+    mapped.comDevice = [](int) { return std::filesystem::path("/elsewhere"); };
+    EXPECT_EQ(mapped.ComDevice(GetParam().port), std::filesystem::path("/elsewhere"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, DefaultMappingTest,

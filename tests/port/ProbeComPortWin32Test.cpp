@@ -9,15 +9,11 @@
 #include <ostream>
 #include <string>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "PortSeamTest.h"
-#include "port/ComDevicePath.h"
 
 namespace {
 
@@ -50,7 +46,7 @@ public:
         return file;
     }
     void PointAt(const fs::path& device) {
-        SetComDevicePathForTesting([this, device](int n) { return n == kPort ? device : missingPath(); });
+        places().comDevice = [this, device](int n) { return n == kPort ? device : missingPath(); };
     }
 };
 
@@ -76,8 +72,8 @@ TEST_P(Win32VerdictTest, ReportsWhatTheDeviceIs) {
         ASSERT_TRUE(holder->held());
     }
     PointAt(device);
-    EXPECT_EQ(ProbeComPort(kPort), c.expected);
-    EXPECT_EQ(ProbeComPort(kPort + 1), ProbeResult::Absent);
+    EXPECT_EQ(ProbeComPort(kPort, places()), c.expected);
+    EXPECT_EQ(ProbeComPort(kPort + 1, places()), ProbeResult::Absent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Win32ProbeTest, ClosesTheDeviceAtOnce) {
     const fs::path device = File("port");
     PointAt(device);
-    ASSERT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+    ASSERT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
     HeldFile alone(device, 0);
     EXPECT_TRUE(alone.held()) << "the probe left its handle open";
 }
@@ -112,7 +108,7 @@ TEST_F(Win32ProbeTest, ChangesNothingInTheDevice) {
     const fs::path device = File("port");
     const auto before = fs::last_write_time(device);
     PointAt(device);
-    ASSERT_EQ(ProbeComPort(kPort), ProbeResult::Free);
+    ASSERT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
     EXPECT_EQ(fs::file_size(device), 6u);
     EXPECT_EQ(fs::last_write_time(device), before);
 }
@@ -129,9 +125,10 @@ class Win32MappingTest : public testing::TestWithParam<MappingCase> {};
 // Without the \\.\ prefix COM10 and above cannot be opened.
 TEST_P(Win32MappingTest, ComNIsTheWin32DeviceName) {
     EXPECT_EQ(DefaultComDevicePath(GetParam().port).wstring(), GetParam().device);
-    SetComDevicePathForTesting([](int) { return fs::path(L"C:\\elsewhere"); });
-    SetComDevicePathForTesting({});
-    EXPECT_EQ(ComDevicePath(GetParam().port).wstring(), GetParam().device);
+    EXPECT_EQ(PortPlaces{}.ComDevice(GetParam().port).wstring(), GetParam().device);
+    PortPlaces mapped;
+    mapped.comDevice = [](int) { return fs::path(L"C:\\elsewhere"); };
+    EXPECT_EQ(mapped.ComDevice(GetParam().port).wstring(), L"C:\\elsewhere");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, Win32MappingTest,
@@ -158,10 +155,9 @@ ProbeResult OpenDirectly(const wchar_t* device) {
 // Z: is the host's root), so the probe must say what that device says.
 TEST(Win32RealPort, ComNIsTheHostsSerialDeviceUnderWine) {
     if (!UnderWine()) GTEST_SKIP() << "COM ports are the machine's own outside Wine";
-    SetComDevicePathForTesting({});
     for (int n = 1; n <= 4; ++n) {
         const std::wstring host = L"Z:\\dev\\ttyS" + std::to_wstring(n - 1);
-        EXPECT_EQ(ProbeComPort(n), OpenDirectly(host.c_str())) << "COM" << n;
+        EXPECT_EQ(ProbeComPort(n, PortPlaces{}), OpenDirectly(host.c_str())) << "COM" << n;
     }
 }
 

@@ -62,25 +62,25 @@ private slots:
         if (geteuid() != 0) QSKIP("iaxmodem's private mount and network namespaces need root here");
         PrepareApplication();
     }
-    void cleanup() { SetComDevicePathForTesting({}); }
 
     void checkOnTheSampleFolderAgainstIaxmodem() {
         QTemporaryDir scratch;
         IaxModem iax(scratch.path().toStdString(), scratch.filePath(QStringLiteral("ttyIAX")).toStdString());
-        SetComDevicePathForTesting([device = iax.device()](int n) {
+        PortPlaces places;
+        places.comDevice = [device = iax.device()](int n) {
             return n == kSamplePort ? device : std::filesystem::path("/no/such/port");
-        });
+        };
         ScratchFolder folder;
         CopySampleFolder(folder);
-        TForm1 form;
+        TForm1 form(places);
         QVERIFY(ShowActive(&form));
         auto* check = Child<QPushButton>(form, "btnCheck");
         QTRY_VERIFY_WITH_TIMEOUT(check->isEnabled(), kWaitLimitMs);
-        QCOMPARE(ProbeComPort(kSamplePort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kSamplePort, places), ProbeResult::Free);
 
         Seen seen;
         QElapsedTimer clock;
-        ModalDriver driver([&seen, &clock](QWidget* dialog) {
+        ModalDriver driver([&seen, &clock, &places](QWidget* dialog) {
             seen.title = dialog->windowTitle();
             auto* verdict = Child<QLabel>(*dialog, "lblVerdict");
             seen.ended = QTest::qWaitFor([verdict] { return verdict->text() != kChecking && !verdict->text().isEmpty(); },
@@ -90,7 +90,7 @@ private slots:
             seen.verdict = verdict->text();
             auto* close = Child<QPushButton>(*dialog, "btnClose");
             QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
-            seen.portFreeAfterClose = !dialog->isVisible() && ProbeComPort(kSamplePort) == ProbeResult::Free;
+            seen.portFreeAfterClose = !dialog->isVisible() && ProbeComPort(kSamplePort, places) == ProbeResult::Free;
         });
         clock.start();
         QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
@@ -104,7 +104,7 @@ private slots:
         qInfo("verdict %lld ms after the click", static_cast<long long>(seen.elapsedMs));
         QCOMPARE_LT(seen.elapsedMs, kVerdictLimitMs);
         QVERIFY(seen.portFreeAfterClose);
-        QCOMPARE(ProbeComPort(kSamplePort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kSamplePort, places), ProbeResult::Free);
         QVERIFY(form.isVisible());
     }
 };

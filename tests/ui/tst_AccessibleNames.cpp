@@ -101,7 +101,7 @@ private slots:
         QFETCH(QString, name);
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         auto* widget = Child<QWidget>(form, control.toLatin1().constData());
         QCOMPARE(AccessibleName(widget), name);
         // The field inside a spin edit or an editable box is what takes the focus.
@@ -132,7 +132,7 @@ private slots:
         QFETCH(QString, control);
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         QCOMPARE(Child<QWidget>(form, control.toLatin1().constData())->accessibleName(),
                  QString::fromUtf8(FieldCaption(field).data(), static_cast<qsizetype>(FieldCaption(field).size())));
     }
@@ -153,7 +153,7 @@ private slots:
         QFETCH(QString, name);
         TfrmPath path;
         TfrmAbout about;
-        const TfrmModemCheck check(ModemCheckSettings{});  // never shown, so it never runs
+        const TfrmModemCheck check(ModemCheckSettings{}, PortPlaces{});  // never shown, so it never runs
         QWidget* widget = path.findChild<QWidget*>(control);
         if (!widget) widget = about.findChild<QWidget*>(control);
         if (!widget) widget = check.findChild<QWidget*>(control);
@@ -165,10 +165,10 @@ private slots:
     void noControlIsUnnamed() {
         FakePorts ports({Port::Free, Port::Busy});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         TfrmPath path;
         TfrmAbout about;
-        TfrmModemCheck check(ModemCheckSettings{});
+        TfrmModemCheck check(ModemCheckSettings{}, ports.places());
         QCOMPARE(Unnamed(&form), QStringList());
         QCOMPARE(Unnamed(&path), QStringList());
         QCOMPARE(Unnamed(&about), QStringList());

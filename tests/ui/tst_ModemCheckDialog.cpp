@@ -57,16 +57,19 @@ ModemCheckSettings Settings(const char* init, std::chrono::milliseconds timeout 
     return settings;
 }
 
-void MapPort(const std::filesystem::path& device) {
-    SetComDevicePathForTesting([device](int n) { return n == kPort ? device : std::filesystem::path("/no/such/port"); });
+// The settings' port is `device`; every other port is missing.
+PortPlaces PortAt(const std::filesystem::path& device) {
+    PortPlaces places;
+    places.comDevice = [device](int n) { return n == kPort ? device : std::filesystem::path("/no/such/port"); };
+    return places;
 }
 
 const QString kOk = QStringLiteral("Модем ответил OK на строку инициализации и на все команды проверки");
 
 // iaxmodem on the settings' port, on either system: the four exchanges and OK
 // within a second, and the port free again after.
-void ExpectIaxmodemAnswers(const ModemCheckSettings& settings) {
-    TfrmModemCheck dialog(settings);
+void ExpectIaxmodemAnswers(const ModemCheckSettings& settings, const PortPlaces& places) {
+    TfrmModemCheck dialog(settings, places);
     QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
     QElapsedTimer clock;
     clock.start();
@@ -77,7 +80,7 @@ void ExpectIaxmodemAnswers(const ModemCheckSettings& settings) {
                                             "← spandsp", "← OK", "→ ATH", "← ATH", "← OK"}));
     QVERIFY(TimesRiseFromZero(dialog));
     QCOMPARE(VerdictText(dialog), kOk);
-    QCOMPARE(ProbeComPort(settings.port), ProbeResult::Free);
+    QCOMPARE(ProbeComPort(settings.port, places), ProbeResult::Free);
 }
 
 #ifndef _WIN32
@@ -110,11 +113,10 @@ class TestModemCheckDialog : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { PrepareApplication(); }
-    void cleanup() { SetComDevicePathForTesting({}); }
 
     void missingPortIsSaidSo() {
-        MapPort("/no/such/port");
-        TfrmModemCheck dialog(Settings("AT&F^M"));
+        const PortPlaces places = PortAt("/no/such/port");
+        TfrmModemCheck dialog(Settings("AT&F^M"), places);
         QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
         dialog.show();
         QVERIFY(finished.wait(kFinishLimitMs));
@@ -167,8 +169,8 @@ private slots:
         QFETCH(QStringList, exchange);
         QFETCH(QString, verdict);
         ScriptedModem modem(script);
-        MapPort(modem.device());
-        TfrmModemCheck dialog(Settings(init.toUtf8().constData(), 600ms));
+        const PortPlaces places = PortAt(modem.device());
+        TfrmModemCheck dialog(Settings(init.toUtf8().constData(), 600ms), places);
         QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
         dialog.show();
         QVERIFY(finished.wait(kFinishLimitMs));
@@ -177,14 +179,14 @@ private slots:
         QCOMPARE(VerdictText(dialog), verdict);
         QVERIFY(!dialog.Running());
         QVERIFY(!Child<QPushButton>(dialog, "btnCancel")->isEnabled());
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kPort, places), ProbeResult::Free);
     }
 
     // The first line shows while the check still waits: the window is not held up by it.
     void cancelStopsTheCheckAtOnce() {
         ScriptedModem modem(Silent());
-        MapPort(modem.device());
-        TfrmModemCheck dialog(Settings("AT&F^M"));
+        const PortPlaces places = PortAt(modem.device());
+        TfrmModemCheck dialog(Settings("AT&F^M"), places);
         QSignalSpy finished(&dialog, &TfrmModemCheck::Finished);
         dialog.show();
         QTRY_COMPARE(Exchange(dialog), QStringList{"→ AT"});
@@ -197,13 +199,13 @@ private slots:
         QCOMPARE_LT(clock.elapsed(), 500);
         QCOMPARE(VerdictText(dialog), QStringLiteral("Проверка отменена"));
         QVERIFY(dialog.isVisible());
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kPort, places), ProbeResult::Free);
     }
 
     void closeStopsTheCheckAndFreesThePortBeforeItReturns() {
         ScriptedModem modem(Silent());
-        MapPort(modem.device());
-        TfrmModemCheck dialog(Settings("AT&F^M"));
+        const PortPlaces places = PortAt(modem.device());
+        TfrmModemCheck dialog(Settings("AT&F^M"), places);
         dialog.show();
         QTRY_COMPARE(Exchange(dialog), QStringList{"→ AT"});
         QElapsedTimer clock;
@@ -211,29 +213,29 @@ private slots:
         Child<QPushButton>(dialog, "btnClose")->click();
         QCOMPARE_LT(clock.elapsed(), 500);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kPort, places), ProbeResult::Free);
     }
 
     void escapeClosesLikeClose() {
         ScriptedModem modem(Silent());
-        MapPort(modem.device());
-        TfrmModemCheck dialog(Settings("AT&F^M"));
+        const PortPlaces places = PortAt(modem.device());
+        TfrmModemCheck dialog(Settings("AT&F^M"), places);
         dialog.show();
         QTRY_COMPARE(Exchange(dialog), QStringList{"→ AT"});
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kPort, places), ProbeResult::Free);
     }
 
     void windowDestroyedMeanwhileFreesThePort() {
         ScriptedModem modem(Silent());
-        MapPort(modem.device());
-        auto dialog = std::make_unique<TfrmModemCheck>(Settings("AT&F^M"));
+        const PortPlaces places = PortAt(modem.device());
+        auto dialog = std::make_unique<TfrmModemCheck>(Settings("AT&F^M"), places);
         dialog->show();
         QTRY_COMPARE(Exchange(*dialog), QStringList{"→ AT"});
         QVERIFY(dialog->Running());
         dialog.reset();
-        QCOMPARE(ProbeComPort(kPort), ProbeResult::Free);
+        QCOMPARE(ProbeComPort(kPort, places), ProbeResult::Free);
         QCoreApplication::processEvents();  // lines still on their way find no window
     }
 
@@ -241,8 +243,7 @@ private slots:
         if (!IaxModem::Installed()) QSKIP("iaxmodem is not installed (scripts/install-deps.sh base)");
         QTemporaryDir scratch;
         IaxModem iax(scratch.path().toStdString(), scratch.filePath(QStringLiteral("ttyIAX")).toStdString());
-        MapPort(iax.device());
-        ExpectIaxmodemAnswers(Settings("AT&F^M"));
+        ExpectIaxmodemAnswers(Settings("AT&F^M"), PortAt(iax.device()));
     }
 #else
     void iaxmodemAnswersWithinASecond() {
@@ -250,7 +251,7 @@ private slots:
         if (!com) QSKIP("no COM port mapped to iaxmodem (make test-windows maps one)");
         ModemCheckSettings settings = Settings("AT&F^M");
         settings.port = std::atoi(com);
-        ExpectIaxmodemAnswers(settings);
+        ExpectIaxmodemAnswers(settings, PortPlaces{});
     }
 #endif
 
@@ -260,7 +261,7 @@ private slots:
         ScratchFolder folder;
         folder.Write("Modems.ini", "[Один]\nPort=2\nBaud=9600\nHwFlowCtrl=1\nCmdInit=AT&F^M\n");
         folder.Write("OrvekS.ini", "[Channels\\Com2]\nModem=Один\n");
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         form.Timer1Timer();
         auto* check = Child<QAction>(form, "actCheck");
@@ -274,15 +275,14 @@ private slots:
         Child<QPushButton>(form, "btnCheck")->click();
         QCOMPARE(driver.titles, QStringList{QStringLiteral("Проверка модема")});
         QCOMPARE(subject, QStringLiteral("Com2, 9600 бит/с, программный контроль передачи (xOn/xOff)"));
-        QCOMPARE(ProbeComPort(2), ProbeResult::Free);
-
+        QCOMPARE(ProbeComPort(2, ports.places()), ProbeResult::Free);
     }
 
     void mainWindowOffersNoCheckWithoutAnEntry() {
         const FakePorts ports({Port::Free});
         ScratchFolder folder;
         WriteUnboundModem(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         form.Timer1Timer();
         QVERIFY(!Child<QAction>(form, "actCheck")->isEnabled());

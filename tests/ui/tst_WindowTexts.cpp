@@ -103,7 +103,7 @@ private slots:
         QFETCH(QStringList, captions);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QCOMPARE(form->windowHandle()->title(), kMainCaption);
         QTemporaryDir notAServer;
         ModalDriver driver(Answer(opening, notAServer.path()));
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, text);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         Child<QLineEdit>(*form, "txtModem")->setText(QStringLiteral("<i>Курсив</i> &amp; <b>жирный</b>"));
         QTemporaryDir notAServer;
         ModalDriver::Action answer = Answer(opening, notAServer.path());
@@ -168,7 +168,7 @@ private slots:
             QVERIFY(QFile::copy(QStringLiteral(ORVEK_UI_FIXTURES "/three/") + name, odd + QLatin1Char('/') + name));
         }
         QDir::setCurrent(odd);
-        auto first = std::make_unique<TForm1>();
+        auto first = std::make_unique<TForm1>(ports.places());
         QStringList shown;
         QList<Qt::TextFormat> formats;
         ModalDriver driver([&](QWidget* modal) {
@@ -183,7 +183,7 @@ private slots:
             if (QAbstractButton* other = box->escapeButton()) other->click();
         });
 
-        TForm1 second;
+        TForm1 second(ports.places());
 
         QDir::setCurrent(folder.path());
         QCOMPARE(formats, QList<Qt::TextFormat>{Qt::PlainText});
@@ -224,7 +224,7 @@ private slots:
         }
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QTemporaryDir notAServer;
         ModalDriver::Action answer = Answer(opening, notAServer.path());
         QString seenCaption;

@@ -44,7 +44,7 @@ private slots:
         ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         const ModemEntry first = form.Modems().At(0);
         auto* add = Child<QPushButton>(form, "btnAdd");
@@ -87,7 +87,7 @@ private slots:
         QFETCH(bool, removed);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         const std::vector<ModemEntry> before = Entries(*form);
         ModalDriver driver([answer](QWidget* modal) {
@@ -119,7 +119,7 @@ private slots:
         ScratchFolder folder;
         WriteOneModem(folder);
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         Child<QPushButton>(form, "btnDel")->click();
         QVERIFY(form.Modems().Empty());
@@ -143,7 +143,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         WriteUnboundModem(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         auto* timer = Child<QTimer>(form, "Timer1");
         QVERIFY(timer->isActive());
@@ -167,7 +167,7 @@ private slots:
     void defaultsUseTheCountAsOrdinal() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 0);
         std::vector<ModemEntry> expected = Entries(*form);
         expected[0] = NewModemEntry(3, {1, 2, 3, 4});
@@ -182,7 +182,7 @@ private slots:
     void defaultsWithoutAPortItemKeepThePort() {
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         Child<QPushButton>(*form, "btnPreterition")->click();
         QCOMPARE(Child<QComboBox>(*form, "cmbPort")->currentIndex(), -1);
@@ -207,7 +207,7 @@ private slots:
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
         QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
@@ -225,7 +225,7 @@ private slots:
     void theSaveButtonSavesToo() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 2);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("Ж"));
         Child<QPushButton>(*form, "btnSave")->click();
@@ -247,7 +247,7 @@ private slots:
         QFETCH(QString, edit);
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         Child<QPushButton>(*form, "btnSave")->click();
         const QString saved = QStringLiteral("Сохранено: 3 модема");
         QCOMPARE(SaveResult(*form), saved);
@@ -279,7 +279,7 @@ private slots:
     void enterOnAButtonPressesThatButton() {
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* add = Child<QPushButton>(*form, "btnAdd");
         add->setFocus();
         QTest::keyClick(add, Qt::Key_Return);
@@ -299,7 +299,7 @@ private slots:
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QWidget* target = Child<QWidget>(*form, focus.toLatin1().constData());
         if (auto* spin = qobject_cast<SpinEdit*>(target)) target = spin->Edit();
         auto* edit = qobject_cast<QLineEdit*>(target);
@@ -343,7 +343,7 @@ private slots:
         QFETCH(QString, end);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         const QString name = QStringLiteral("Модем") + QString(295, QChar(0x0416));
         Child<QLineEdit>(*form, "txtModem")->setText(name);
@@ -404,7 +404,7 @@ private slots:
         QFETCH(QString, control);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QWidget* target = Child<QWidget>(*form, control.toLatin1().constData());
         auto* edit = qobject_cast<QLineEdit*>(target);
         if (auto* box = qobject_cast<QComboBox*>(target)) edit = box->lineEdit();
@@ -450,7 +450,7 @@ private slots:
     void shiftDeleteCuts() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* edit = Child<QLineEdit>(*form, "txtInicel");
         edit->setFocus();
         edit->selectAll();
@@ -472,7 +472,7 @@ private slots:
         QFETCH(bool, readOnly);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         TypeAtEnd(Child<QLineEdit>(*form, "txtInicel"), QStringLiteral("7"));
         const std::vector<ModemEntry> edited = Entries(*form);
@@ -493,7 +493,7 @@ private slots:
 
         QFile(folder.path()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString modemFile =
-            QString::fromStdString(ModemFilePath(std::filesystem::path(form->ServerFolder().toStdU16String())).string());
+            QString::fromStdString(ModemFilePath(std::filesystem::path(form->ServerPath().toStdU16String())).string());
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(driver.texts.front(), QStringLiteral("Unable to write to %1.").arg(modemFile));
         QCOMPARE(driver.titles.front(), ApplicationTitle());
@@ -524,7 +524,7 @@ private slots:
         QFETCH(QString, expected);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QWidget* widget = Child<QWidget>(*form, target.section('/', 0, 0).toLatin1().constData());
         if (target.endsWith(QLatin1String("/up"))) widget = qobject_cast<SpinEdit*>(widget)->UpButton();
         // Come from a control with a hint of its own, so a stale text would show.
@@ -533,13 +533,13 @@ private slots:
 
         QTest::mouseMove(widget, QPoint(2, 2));
 
-        QCOMPARE(StatusText(*form), expected.isEmpty() ? form->ServerFolder() : expected);
+        QCOMPARE(StatusText(*form), expected.isEmpty() ? form->ServerPath() : expected);
     }
 
     void menuItemsShowTheirHintsOrTheFolder() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* bar = Child<QMenuBar>(*form, "MainMenu1");
         auto* menu = Child<QMenu>(*form, "mnuFile");
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
@@ -548,7 +548,7 @@ private slots:
         QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actExit")).center());
         QCOMPARE(StatusText(*form), QStringLiteral("Выйте из программы"));
         QTest::mouseMove(menu, menu->actionGeometry(Child<QAction>(*form, "actSave")).center());
-        QCOMPARE(StatusText(*form), form->ServerFolder());
+        QCOMPARE(StatusText(*form), form->ServerPath());
         menu->close();
     }
 
@@ -573,7 +573,7 @@ private slots:
             Child<QLineEdit>(*dialog, "txtPath")->setText(QDir::toNativeSeparators(server.path()));
             Child<QPushButton>(*dialog, "cmdOk")->click();
         });
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(form.Modems().Empty());
         form.show();
         QCoreApplication::processEvents();  // runs the first-show step queued by show()
@@ -581,9 +581,9 @@ private slots:
 
         QCOMPARE(form.isVisible(), accept);
         if (!accept) return;
-        QCOMPARE(form.ServerFolder(), QDir::toNativeSeparators(server.path()));
+        QCOMPARE(form.ServerPath(), QDir::toNativeSeparators(server.path()));
         QCOMPARE(form.Modems().Count(), 3);
-        QCOMPARE(StatusText(form), form.ServerFolder());
+        QCOMPARE(StatusText(form), form.ServerPath());
         // Showing the window again neither asks nor loads again.
         form.showMinimized();
         form.showNormal();
@@ -595,7 +595,7 @@ private slots:
     void theAboutBoxIsMadeAnewForEveryShowing() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QStringList shownClasses;
         ModalDriver driver([&](QWidget* modal) {
             shownClasses << QString::fromLatin1(modal->metaObject()->className());

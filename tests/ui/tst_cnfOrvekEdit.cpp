@@ -93,7 +93,7 @@ private slots:
         QFETCH(QString, stored);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         std::vector<ModemEntry> expected = Entries(*form);
         ModemEntry& changed = expected[1];
@@ -108,7 +108,7 @@ private slots:
     void theProgramsOwnChoiceInADropDownIsNotStored() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         ClickRow(*form, 1);
         const std::vector<ModemEntry> before = Entries(*form);
         for (const char* name : {"cmbPort", "cmbSpede", "ComboBox4", "ComboBox3"}) {
@@ -122,7 +122,7 @@ private slots:
     void aBusyPortChosenIsStoredAndShownAgain() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* box = Child<QComboBox>(*form, "cmbPort");
         Act(box, QStringLiteral("key:Down"));  // Com1 -> Com2 (занят)
         QCOMPARE(box->currentText(), QStringLiteral("Com2 (занят)"));
@@ -149,7 +149,7 @@ private slots:
         QFETCH(QString, selected);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* box = Child<QComboBox>(*form, "ComboBox4");
         Act(box, QStringLiteral("retype:") + typed);
         QCOMPARE(box->currentText(), text);
@@ -160,7 +160,7 @@ private slots:
     void deletingTheCompletionIsNotCompletedAgain() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* box = Child<QComboBox>(*form, "ComboBox4");
         Act(box, QStringLiteral("retype:d"));
         QCOMPARE(box->currentText(), QStringLiteral("Dialup"));
@@ -187,7 +187,7 @@ private slots:
         ScratchFolder folder;
         folder.Write("Modems.ini", "[Один]\nPort=1\nConnectTime=" + loaded + "\n");
         folder.Write("OrvekS.ini", "[Channels\\Com1]\nModem=Один\n");
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         auto* spin = Child<SpinEdit>(form, "spnTime");
         QCOMPARE(spin->text(), loaded);  // shown in full before it is left
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QString, reason);
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         QWidget* target = KeyTarget(*form, control);
         auto* edit = qobject_cast<QLineEdit*>(target) ? qobject_cast<QLineEdit*>(target)
                                                       : qobject_cast<QComboBox*>(target)->lineEdit();
@@ -255,7 +255,7 @@ private slots:
     void aTakenCharacterWithdrawsTheRefusal() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         auto* edit = Child<QLineEdit>(*form, "txtInicel");
         edit->setFocus();
         edit->end(false);
@@ -268,14 +268,14 @@ private slots:
         Type(edit, QStringLiteral("Z"));
 
         QCOMPARE(Field(*form, 0, fCmdInit), QStringLiteral("AT&F^MZ"));
-        QCOMPARE(StatusText(*form), form->ServerFolder());
+        QCOMPARE(StatusText(*form), form->ServerPath());
         QVERIFY(!tip->isVisible());
     }
 
     void cyrillicTextIsAccepted() {
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
-        auto form = OpenThree(folder);
+        auto form = OpenThree(folder, ports);
         Act(KeyTarget(*form, "txtInicel"), QStringLiteral("type:Ж№€"));
         QCOMPARE(Field(*form, 0, fCmdInit), QStringLiteral("AT&F^MЖ№€"));
     }

@@ -11,9 +11,9 @@ namespace {
 enum class State { NoFolder, EmptyList, FirstEntry, ThirdEntry, OnlyEntryDeleted, AddedToEmptyList, Reset };
 
 // Brings a shown window into the state; false when it could not be shown.
-bool Arrange(State state, ScratchFolder& folder, std::unique_ptr<TForm1>& form) {
+bool Arrange(State state, ScratchFolder& folder, const FakePorts& ports, std::unique_ptr<TForm1>& form) {
     switch (state) {
-        case State::NoFolder: form = std::make_unique<TForm1>(); return true;
+        case State::NoFolder: form = std::make_unique<TForm1>(ports.places()); return true;
         case State::EmptyList:
         case State::AddedToEmptyList: WriteUnboundModem(folder); break;
         case State::OnlyEntryDeleted: WriteOneModem(folder); break;
@@ -21,7 +21,7 @@ bool Arrange(State state, ScratchFolder& folder, std::unique_ptr<TForm1>& form) 
         case State::ThirdEntry:
         case State::Reset: folder.CopyFixture(QStringLiteral("three")); break;
     }
-    form = std::make_unique<TForm1>();
+    form = std::make_unique<TForm1>(ports.places());
     if (!ShowActive(form.get())) return false;
     form->Timer1Timer();
     switch (state) {
@@ -76,7 +76,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         std::unique_ptr<TForm1> form;
-        QVERIFY(Arrange(state, folder, form));
+        QVERIFY(Arrange(state, folder, ports, form));
         QCOMPARE(form->Modems().Empty(), !entries);
 
         form->Timer1Timer();

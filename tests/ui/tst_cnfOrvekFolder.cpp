@@ -90,7 +90,7 @@ private slots:
         const QByteArray channelsBefore = folder.Read(kChannelFileName);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 1);
         const QString expected = ErrorBox::Text(UnableToRead(
@@ -127,7 +127,7 @@ private slots:
             }
             ModalDriver::Accept(modal);
         });
-        TForm1 form;
+        TForm1 form(ports.places());
         QCOMPARE(driver.seen(), 1);
 
         form.show();
@@ -135,7 +135,7 @@ private slots:
 
         QCOMPARE(driver.seen(), 2);
         QCOMPARE(driver.titles.at(1), QStringLiteral("Путь к Orvek"));
-        QCOMPARE(form.ServerFolder(), good.path());
+        QCOMPARE(form.ServerPath(), good.path());
         Child<QLineEdit>(form, "txtInicel")->setText(QStringLiteral("ATZ^M"));
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 2);
@@ -162,8 +162,8 @@ private slots:
         QString loaded;
         {
             ModalDriver errors(ModalDriver::Accept);
-            TForm1 first;
-            loaded = first.ServerFolder();
+            TForm1 first(ports.places());
+            loaded = first.ServerPath();
             QCOMPARE(first.Modems().Count(), loads ? 1 : 0);
         }
         QTemporaryDir elsewhere;
@@ -180,13 +180,13 @@ private slots:
                 Child<QPushButton>(*dialog, "cmdOk")->click();
             }
         });
-        TForm1 second;
+        TForm1 second(ports.places());
         second.show();
         QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
         QCOMPARE(offered.front(), loads ? loaded : QString());
         if (!loads) return;
         QTRY_COMPARE_WITH_TIMEOUT(second.Modems().Count(), 1, 5000);
-        QCOMPARE(second.ServerFolder(), loaded);
+        QCOMPARE(second.ServerPath(), loaded);
     }
 
     // A folder given as the program's first argument is taken as a start inside
@@ -211,12 +211,12 @@ private slots:
                                  : form == "trailing" ? absolute + QDir::separator()
                                                       : absolute;
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 window(nullptr, argument);
+        TForm1 window(ports.places(), nullptr, argument);
         window.show();
         QCoreApplication::processEvents();  // the queued first-show step
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(window.Modems().Count(), 1);
-        QCOMPARE(window.ServerFolder(), absolute);
+        QCOMPARE(window.ServerPath(), absolute);
         QCOMPARE(StatusText(window), absolute);
     }
 
@@ -233,7 +233,7 @@ private slots:
             if (auto* dialog = qobject_cast<TfrmPath*>(modal)) offered << Child<QLineEdit>(*dialog, "txtPath")->text();
             modal->close();
         });
-        TForm1 window(nullptr, argument);
+        TForm1 window(ports.places(), nullptr, argument);
         QCOMPARE(window.Modems().Count(), 0);
         window.show();
         QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 1, 5000);
@@ -254,7 +254,7 @@ private slots:
         CurrentDirectory inFolder(folder);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
@@ -287,7 +287,7 @@ private slots:
         const QByteArray targetBefore = ReadBytes(target);
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
@@ -338,14 +338,14 @@ private slots:
 #endif
         ModalDriver driver(ModalDriver::Accept);
 
-        TForm1 form;
+        TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
         QCOMPARE(StatusText(form), QStringLiteral("Папка не заблокирована: другое окно настройки, открытое на "
                                                   "ней, не получит предупреждения"));
         HintComesAndGoes(form);
-        QCOMPARE(StatusText(form), form.ServerFolder());
+        QCOMPARE(StatusText(form), form.ServerPath());
         QCOMPARE(ReadBytes(QString::fromStdString(other.string())), otherText);
         QVERIFY(std::filesystem::exists(std::filesystem::symlink_status(lock)));
     }
@@ -362,7 +362,7 @@ private slots:
         ScratchFolder folder;
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
-        auto first = std::make_unique<TForm1>();
+        auto first = std::make_unique<TForm1>(ports.places());
         QCOMPARE(first->Modems().Count(), 1);
         QStringList buttons;
         ModalDriver driver([&](QWidget* modal) {
@@ -381,7 +381,7 @@ private slots:
             }
         });
 
-        TForm1 second;
+        TForm1 second(ports.places());
 
         QCOMPARE(driver.seen(), 1);
         const FolderHolder me = FolderLock::ThisProcess();
@@ -395,23 +395,23 @@ private slots:
         QCOMPARE(driver.icons.front(), QMessageBox::Warning);
         QCOMPARE(buttons, (QStringList{QStringLiteral("Открыть всё равно"), QStringLiteral("Выбрать другую папку")}));
         QCOMPARE(second.Modems().Count(), openAnyway ? 1 : 0);
-        QCOMPARE(second.ServerFolder().isEmpty(), !openAnyway);
+        QCOMPARE(second.ServerPath().isEmpty(), !openAnyway);
         // The title is the same in both windows; the second one's status line says
         // that the folder is open elsewhere too, also after a hint has come and gone.
         if (openAnyway) {
             const QString elsewhere =
-                second.ServerFolder() + QStringLiteral(" — папка открыта также в другой программе настройки");
+                second.ServerPath() + QStringLiteral(" — папка открыта также в другой программе настройки");
             QCOMPARE(StatusText(second), elsewhere);
             HintComesAndGoes(second);
             QCOMPARE(StatusText(second), elsewhere);
             QCOMPARE(second.windowTitle(), first->windowTitle());
             HintComesAndGoes(*first);
-            QCOMPARE(StatusText(*first), first->ServerFolder());
+            QCOMPARE(StatusText(*first), first->ServerPath());
         }
 
         // Once the first window is gone, the folder opens without a word.
         first.reset();
-        TForm1 third;
+        TForm1 third(ports.places());
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(third.Modems().Count(), 1);
     }

@@ -36,12 +36,9 @@
 #endif
 
 #include "NamedChild.h"
-#include "ini/Cp1251.h"
 #include "config/ModemEntry.h"
+#include "ini/Cp1251.h"
 #include "port/Port.h"
-#ifndef _WIN32
-#include "port/platform/posix/UucpLockFile.h"
-#endif
 #include "ui/AppSetup.h"
 #include "ui/FolderMemory.h"
 #include "ui/cnfOrvek.h"
@@ -52,7 +49,7 @@ namespace harness {
 // list are absent.
 enum class Port { Absent, Free, Busy };
 
-// Stand-in devices behind the probe's seam. On POSIX pseudo-terminals stand in for
+// Stand-in devices for the window's ports, which it finds through places(). On POSIX pseudo-terminals stand in for
 // free ports, and a busy one is held with flock by a second descriptor, as another
 // program holding the device would. On Windows a free port is a file the probe may
 // open alone and a busy one a folder, whose open Windows refuses with
@@ -65,20 +62,21 @@ public:
 #ifndef _WIN32
         const std::filesystem::path locks = dir_.filePath(QStringLiteral("locks")).toStdString();
         std::filesystem::create_directory(locks);
-        SetUucpLockDirsForTesting({locks});
+        places_.uucpLockDirs = {locks};
 #endif
         for (const Port port : ports) devices_.push_back(port == Port::Absent ? Missing() : Device(port));
-        SetComDevicePathForTesting([devices = devices_, missing = Missing()](int n) {
+        places_.comDevice = [devices = devices_, missing = Missing()](int n) {
             return n >= 1 && static_cast<std::size_t>(n) <= devices.size() ? devices[n - 1] : missing;
-        });
+        };
     }
     ~FakePorts() {
-        SetComDevicePathForTesting({});
 #ifndef _WIN32
-        SetUucpLockDirsForTesting(DefaultUucpLockDirs());
         for (int fd : descriptors_) close(fd);
 #endif
     }
+
+    // Where a window made with these ports looks for them.
+    const PortPlaces& places() const { return places_; }
     FakePorts(const FakePorts&) = delete;
     FakePorts& operator=(const FakePorts&) = delete;
 
@@ -118,6 +116,7 @@ private:
 
     QTemporaryDir dir_;
     std::vector<std::filesystem::path> devices_;
+    PortPlaces places_;
 };
 
 // INI text as the server keeps it: Windows-1251 with CRLF line ends.
@@ -267,9 +266,9 @@ inline bool ShowActive(QWidget* window) {
 inline const std::vector<Port> kThreePorts = {Port::Free, Port::Busy, Port::Free};
 
 // The window shown on a copy of the fixture folder "three".
-inline std::unique_ptr<TForm1> OpenThree(ScratchFolder& folder) {
+inline std::unique_ptr<TForm1> OpenThree(ScratchFolder& folder, const FakePorts& ports) {
     folder.CopyFixture(QStringLiteral("three"));
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TForm1>(ports.places());
     if (!ShowActive(form.get())) throw std::runtime_error("window not shown");
     return form;
 }

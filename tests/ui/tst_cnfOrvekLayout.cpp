@@ -47,7 +47,7 @@ private slots:
     void everyCaptionIsShownWhole() {
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         QStringList clipped;
         for (QLabel* label : form.findChildren<QLabel*>()) {
             if (label->text().isEmpty() || label->isWindow()) continue;
@@ -71,7 +71,7 @@ private slots:
     void noControlTouchesAFrameLine() {
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         QStringList touching;
         for (QGroupBox* group : form.findChildren<QGroupBox*>()) {
             const QRect inside = group->contentsRect().adjusted(1, 1, -1, -1);
@@ -85,7 +85,7 @@ private slots:
     void everyControlStaysClearOfTheWindowEdge() {
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         QWidget* client = form.centralWidget();
         const QRect inside = client->rect().adjusted(kEdgeMargin, 0, -kEdgeMargin, 0);
         QStringList outside;
@@ -103,7 +103,7 @@ private slots:
         FakePorts ports({Port::Free});
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.minimumSize(), form.size());
         QCOMPARE(form.maximumSize(), form.size());
@@ -121,7 +121,7 @@ private slots:
     void onlyTheSaveButtonLooksLikeTheDefault() {
         FakePorts ports({Port::Free});
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         QStringList defaults;
         for (QPushButton* button : form.findChildren<QPushButton*>()) {
             if (button->isDefault()) defaults << button->objectName();
@@ -141,7 +141,7 @@ private slots:
         QFETCH(std::vector<Port>, machine);
         FakePorts ports(machine);
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         auto* port = Child<QComboBox>(form, "cmbPort");
         auto* speed = Child<QComboBox>(form, "cmbSpede");
         for (QComboBox* box : {port, speed}) {

@@ -77,7 +77,7 @@ private slots:
         FakePorts ports(kFivePorts);
         ScratchFolder folder;
         CopySample(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(Name(form, 1), QStringLiteral("Модем склада"));
         ClickRow(form, 1);
@@ -125,7 +125,7 @@ private slots:
                 modal->close();
             }
         });
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 2);
         int changed = 0;
@@ -145,7 +145,7 @@ private slots:
         Child<QPushButton>(form, "btnSave")->click();
 
         // Every other modem's section holds what it held; the deleted or renamed one's too.
-        const IniFile modems(ModemFilePath(form.ServerFolder().toStdString()));
+        const IniFile modems(ModemFilePath(form.ServerPath().toStdString()));
         for (const auto& [section, port, init] : {std::tuple{"Modem 1", "1", "ATZ1^M"}, std::tuple{"Modem 2", "2", "ATZ2^M"},
                                                   std::tuple{"Modem 3", "5", "ATZ3^M"}}) {
             QCOMPARE(QString::fromStdString(modems.ReadString(section, "Port", "")), QString::fromLatin1(port));
@@ -170,7 +170,7 @@ private slots:
         FakePorts ports(kFivePorts);
         ScratchFolder folder;
         CopySample(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
         ChoosePort(form, 0);  // Модем склада to Com1, where Модем кассы is
@@ -228,7 +228,7 @@ private slots:
         ScratchFolder folder;
         CopySample(folder);
         ModalDriver driver([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-        TForm1 form;
+        TForm1 form(fakePorts.places());
         QVERIFY(ShowActive(&form));
         while (form.Modems().Count() < ports.size()) Child<QPushButton>(form, "btnAdd")->click();
         for (int pos = 0; pos < ports.size(); ++pos) {
@@ -252,7 +252,7 @@ private slots:
         CopySample(folder);
         ModalDriver driver(ModalDriver::Accept);
         {
-            TForm1 form;
+            TForm1 form(ports.places());
             QVERIFY(ShowActive(&form));
             QCOMPARE(Name(form, 0), QStringLiteral("Модем кассы"));
             QCOMPARE(Field(form, 0, fRingCount), QStringLiteral("2"));
@@ -264,7 +264,7 @@ private slots:
             QCOMPARE(Field(form, 0, fRingCount), QStringLiteral("4"));
             Child<QPushButton>(form, "btnSave")->click();
         }
-        TForm1 again;
+        TForm1 again(ports.places());
         QVERIFY(ShowActive(&again));
         QCOMPARE(Name(again, 0), QStringLiteral("Модем кассы"));
         QCOMPARE(Field(again, 0, fPort), QStringLiteral("5"));
@@ -294,7 +294,7 @@ private slots:
         const QByteArray modems = folder.Read("Modems.ini");
         const QByteArray channels = folder.Read("OrvekS.ini");
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 1);
         QCOMPARE(Child<QLineEdit>(form, "txtModem")->text().size(), name.size());
@@ -345,7 +345,7 @@ private slots:
         const QString value = before + QStringLiteral("ATDP") + after;
         ModalDriver driver(ModalDriver::Accept);
         {
-            TForm1 form;
+            TForm1 form(ports.places());
             QVERIFY(ShowActive(&form));
             QCOMPARE(Field(form, 0, fCmdInit), QStringLiteral("AT "));
             auto* prefix = Child<QLineEdit>(form, "LabeledEdit4");
@@ -362,7 +362,7 @@ private slots:
                             QStringLiteral("ConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=1\nCmdLeasedLine=AT&L1^M\n"
                                            "CmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\nCmdDialSufix=ATA^M\n"
                                            "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n")));
-        TForm1 again;
+        TForm1 again(ports.places());
         QVERIFY(ShowActive(&again));
         QCOMPARE(Field(again, 0, fCmdDialPrefix), value);
         QCOMPARE(Child<QLineEdit>(again, "LabeledEdit4")->text(), value);

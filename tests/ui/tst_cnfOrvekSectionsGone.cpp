@@ -91,7 +91,7 @@ private slots:
         ScratchFolder folder;
         folder.Write(QStringLiteral("Modems.ini"), kModems);
         folder.Write(QStringLiteral("OrvekS.ini"), kChannelsHead + kJournal + Channel(1));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(ListNames(form), QStringList{QStringLiteral("Модем 1")});
         ReplaceText(Child<QLineEdit>(form, "txtInicel"), QStringLiteral("ATZ^M"));

@@ -10,8 +10,6 @@
 #include "config/ModemDefaults.h"
 #include "tst_cnfOrvekHarness.h"
 #ifndef _WIN32
-#include "port/ComDevicePath.h"
-#include "port/platform/posix/SystemRoots.h"
 #endif
 #include "ui/SpinEdit.h"
 
@@ -71,7 +69,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
 
         QCOMPARE(ListNames(form), (QStringList{"Модем бухгалтерии", "Модем склада", "Выделенная линия"}));
@@ -86,13 +84,13 @@ private slots:
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCoreApplication::processEvents();  // the queued first-show step
 
         const QString absolute = QDir::toNativeSeparators(QDir(folder.path()).canonicalPath());
-        QCOMPARE(QDir(form.ServerFolder()).canonicalPath(), QDir(folder.path()).canonicalPath());
-        QVERIFY(QDir::isAbsolutePath(form.ServerFolder()));
+        QCOMPARE(QDir(form.ServerPath()).canonicalPath(), QDir(folder.path()).canonicalPath());
+        QVERIFY(QDir::isAbsolutePath(form.ServerPath()));
         QCOMPARE(QDir(StatusText(form)).canonicalPath(), QDir(absolute).canonicalPath());
         QCOMPARE(driver.seen(), 0);
     }
@@ -112,7 +110,7 @@ private slots:
         QFETCH(int, limit);
         FakePorts ports(machine);
         ScratchFolder folder;
-        TForm1 form;
+        TForm1 form(ports.places());
         auto* box = Child<QComboBox>(form, "cmbPort");
         QStringList shown;
         for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
@@ -135,11 +133,13 @@ private slots:
         QVERIFY(comm.open(QIODevice::WriteOnly));
         comm.write("minicom\n");
         comm.close();
-        QVERIFY(QFile::link(QString::fromStdString(ComDevicePath(2).string()), holder + QStringLiteral("/fd/7")));
-        SetProcRootForTesting(proc.path().toStdString());
+        QVERIFY(QFile::link(QString::fromStdString(ports.places().ComDevice(2).string()),
+                            holder + QStringLiteral("/fd/7")));
+        PortPlaces places = ports.places();
+        places.procRoot = proc.path().toStdString();
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(places);
         QVERIFY(ShowActive(&form));
         auto* box = Child<QComboBox>(form, "cmbPort");
         const QString busy = QStringLiteral("Порт занят программой minicom (PID 4242)");
@@ -155,7 +155,6 @@ private slots:
         QTest::keyClick(box->view(), Qt::Key_Return);
         const QString chosen = StatusText(form);
         const QString chosenHint = box->statusTip();
-        SetProcRootForTesting({});
 
         QCOMPARE(highlighted, busy);
         QCOMPARE(highlightedFree, QStringLiteral("Номер COM-порта"));
@@ -182,7 +181,7 @@ private slots:
         FakePorts ports(machine);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         const std::vector<ModemEntry> before = Entries(form);
         ClickRow(form, 2);  // "Выделенная линия", Port=2
@@ -199,7 +198,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
 
@@ -244,7 +243,7 @@ private slots:
         folder.Write("OrvekS.ini", QStringLiteral("[Channels\\Com1]\nModem=Первый модем с очень длинным названием %1\n"
                                                   "[Channels\\Com2]\nModem=Второй модем с очень длинным названием %1\n")
                                        .arg(tail));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 2);
         if (how == QLatin1String("selected")) ClickRow(form, 1);
@@ -313,7 +312,7 @@ private slots:
         ScratchFolder folder;
         WriteProbeFolder(folder, key, value);
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
 
@@ -334,7 +333,7 @@ private slots:
         ScratchFolder folder;
         WriteProbeFolder(folder, QStringLiteral("HwFlowCtrl"), value);
         ModalDriver driver(ModalDriver::Accept);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
 
@@ -356,7 +355,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         const std::vector<ModemEntry> loaded = Entries(form);
 
@@ -377,7 +376,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         auto* list = Child<QTreeWidget>(form, "ListView1");
         list->setFocus();
@@ -399,7 +398,7 @@ private slots:
         FakePorts ports(kThreePorts);
         ScratchFolder folder;
         folder.CopyFixture(QStringLiteral("three"));
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
         auto* list = Child<QTreeWidget>(form, "ListView1");

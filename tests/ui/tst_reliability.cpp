@@ -51,7 +51,7 @@ void MakeTheEdits(TForm1& form) {
 }
 
 QString PathOf(const TForm1& form, const char* name) {
-    const std::filesystem::path folder(form.ServerFolder().toStdU16String());
+    const std::filesystem::path folder(form.ServerPath().toStdU16String());
     return QString::fromStdString((std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
 }
 
@@ -159,7 +159,7 @@ private slots:
         FakePorts ports(kTwoPorts);
         ScratchFolder folder;
         WriteSmallServer(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         QCOMPARE(form.Modems().Count(), 1);
         MakeTheEdits(form);
@@ -223,7 +223,7 @@ private slots:
         FakePorts ports(kTwoPorts);
         ScratchFolder folder;
         WriteSmallServer(folder);
-        TForm1 form;
+        TForm1 form(ports.places());
         QVERIFY(ShowActive(&form));
         MakeTheEdits(form);
         const std::vector<ModemEntry> edited = Entries(form);

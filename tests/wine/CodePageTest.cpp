@@ -2,9 +2,6 @@
 // functions, with the ANSI code page the differential tests rely on.
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <optional>

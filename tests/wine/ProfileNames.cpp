@@ -1,8 +1,5 @@
 #include "ProfileNames.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>

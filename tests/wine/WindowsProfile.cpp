@@ -1,8 +1,5 @@
 #include "WindowsProfile.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <optional>

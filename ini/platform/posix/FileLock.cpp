@@ -1,5 +1,7 @@
 #include "ini/platform/FileLock.h"
 
+#include "ini/platform/LockFileCalls.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +13,6 @@ namespace ini_platform {
 namespace {
 
 constexpr off_t kLockOffset = 0x40000000;  // 1 GiB: past any text, within 32-bit offsets
-// A holder that removes the file between our open and our lock sends us round
-// again; each round needs another holder to come and go, so a few are plenty.
-constexpr int kAttempts = 16;
 
 // Open-file-description locks belong to this open of the file, not to the process,
 // so two locks in one process (two windows, a test) exclude each other as two
@@ -41,19 +40,6 @@ int Open(const std::filesystem::path& file, int flags) {
     return ::open(file.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
 }
 
-std::string ReadRecord(int fd) {
-    std::string text(FileLock::kMaxRecordSize + 1, '\0');
-    std::size_t used = 0;
-    while (used < text.size()) {
-        const ssize_t n = ::pread(fd, text.data() + used, text.size() - used, static_cast<off_t>(used));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    text.resize(used);
-    return text;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `file` still names what `fd` has open.
@@ -63,95 +49,88 @@ bool NamesOpenFile(const std::filesystem::path& file, int fd) {
     return ::fstat(fd, &opened) == 0 && ::lstat(file.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
-enum class Opened { File, Gone, Refused };
+// `transfer` (pread or pwrite) from the file's start until `size` bytes are done,
+// the file ends or the call fails: how many bytes were done.
+template <class Transfer, class Byte>
+std::size_t WholeAt(Transfer transfer, int fd, Byte* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = transfer(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
 
-struct OpenResult {
-    Opened what = Opened::Refused;
-    int fd = -1;
-    bool created = false;
-    bool writable = true;
-};
+}  // namespace
 
-// The file, made afresh when missing: only a file we made is ours from the start.
+namespace lock_calls {
+
 OpenResult OpenLockFile(const std::filesystem::path& file) {
     OpenResult result;
-    result.fd = Open(file, O_RDWR | O_CREAT | O_EXCL);
-    result.created = result.fd >= 0;
-    if (result.fd < 0 && errno == EEXIST) result.fd = Open(file, O_RDWR);
-    if (result.fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    int fd = Open(file, O_RDWR | O_CREAT | O_EXCL);
+    result.created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = Open(file, O_RDWR);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         // Someone else's lock file: we cannot lock it, but we can see whether it is held.
         result.writable = false;
-        result.fd = Open(file, O_RDONLY);
+        fd = Open(file, O_RDONLY);
     }
-    if (result.fd < 0) {
+    if (fd < 0) {
         // Missing after all: removed by its holder between our opens (or a folder
         // that takes no new file, which the next rounds find again).
         result.what = errno == ENOENT ? Opened::Gone : Opened::Refused;
         return result;
     }
     struct stat st {};
-    const bool known = ::fstat(result.fd, &st) == 0;
+    const bool known = ::fstat(fd, &st) == 0;
     if (!known || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
         // No name left: removed by its holder after we opened it.
         result.what = known && S_ISREG(st.st_mode) && st.st_nlink == 0 ? Opened::Gone : Opened::Refused;
-        ::close(result.fd);
-        result.fd = -1;
+        ::close(fd);
         return result;
     }
     result.what = Opened::File;
+    result.handle = fd;
     return result;
 }
 
-}  // namespace
-
-FileLock::Outcome FileLock::TryTake(const std::filesystem::path& file) {
-    Release();
-    record_.clear();
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const OpenResult opened = OpenLockFile(file);
-        if (opened.what == Opened::Gone) continue;
-        if (opened.what == Opened::Refused) return Outcome::Unavailable;
-        const int fd = opened.fd;
-        if (!opened.writable) {
-            struct flock probe = Range(F_WRLCK);
-            const bool held = ::fcntl(fd, kGetLock, &probe) == 0 && probe.l_type != F_UNLCK;
-            if (held) record_ = ReadRecord(fd);
-            ::close(fd);
-            return held ? Outcome::HeldByAnother : Outcome::Unavailable;
-        }
-        struct flock range = Range(F_WRLCK);
-        if (::fcntl(fd, kSetLock, &range) != 0) {
-            const int error = errno;
-            if (error == EAGAIN || error == EACCES) record_ = ReadRecord(fd);
-            ::close(fd);
-            return error == EAGAIN || error == EACCES ? Outcome::HeldByAnother : Outcome::Unavailable;
-        }
-        // A holder that was leaving may have removed the file before we locked it.
-        if (!NamesOpenFile(file, fd)) {
-            ::close(fd);
-            continue;
-        }
-        if (!opened.created) record_ = ReadRecord(fd);
-        handle_ = fd;
-        held_ = true;
-        created_ = opened.created;
-        file_ = file;
-        return Outcome::Taken;
+Locked LockByte(const OpenResult& opened) {
+    const int fd = static_cast<int>(opened.handle);
+    if (!opened.writable) {
+        struct flock probe = Range(F_WRLCK);
+        const bool held = ::fcntl(fd, kGetLock, &probe) == 0 && probe.l_type != F_UNLCK;
+        return held ? Locked::HeldByAnother : Locked::Failed;
     }
-    return Outcome::Unavailable;
+    struct flock range = Range(F_WRLCK);
+    if (::fcntl(fd, kSetLock, &range) == 0) return Locked::Yes;
+    return errno == EAGAIN || errno == EACCES ? Locked::HeldByAnother : Locked::Failed;
 }
+
+bool StillNamed(const std::filesystem::path& file, std::intptr_t handle) {
+    return NamesOpenFile(file, static_cast<int>(handle));
+}
+
+std::string ReadRecord(std::intptr_t handle) {
+    const int fd = static_cast<int>(handle);
+    std::string text(FileLock::kMaxRecordSize + 1, '\0');
+    text.resize(WholeAt(::pread, fd, text.data(), text.size()));
+    return text;
+}
+
+void CloseFile(std::intptr_t handle) { ::close(static_cast<int>(handle)); }
+
+// A removed file's name is gone at once: the next open makes a new one.
+void PauseAfterGone() {}
+
+}  // namespace lock_calls
 
 void FileLock::Write(std::string_view text) {
     if (!held_) return;
     const int fd = static_cast<int>(handle_);
     owned_ = true;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
+    if (WholeAt(::pwrite, fd, text.data(), text.size()) != text.size()) return;
     if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return;
     ::fsync(fd);
 }

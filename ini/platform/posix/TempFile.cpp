@@ -32,8 +32,10 @@ constexpr char kRandomChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 // (".OrvekS.ini.backup.tmp") passes for a leftover of ours.
 std::string Prefix(const std::string& name) { return "." + name + ".~OrvekConfig-"; }
 
+// Drawn from the system's randomness each time, so that no generator state is kept
+// (and none shared by two processes after a fork): a name is made once a save.
 std::string RandomSuffix() {
-    static thread_local std::mt19937 random(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
+    std::random_device random;
     std::uniform_int_distribution<std::size_t> pick(0, sizeof(kRandomChars) - 2);
     std::string suffix;
     for (std::size_t i = 0; i < kRandomLength; ++i) suffix += kRandomChars[pick(random)];

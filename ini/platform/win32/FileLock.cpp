@@ -1,5 +1,7 @@
 #include "ini/platform/FileLock.h"
 
+#include "ini/platform/LockFileCalls.h"
+
 #include <windows.h>
 
 namespace ini_platform {
@@ -9,77 +11,12 @@ constexpr DWORD kLockOffset = 0x40000000;  // 1 GiB: past any text, within 32-bi
 
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
-// A holder that was leaving may have removed the file between our open and our
-// lock; each round needs another holder to come and go, so a few are plenty.
-constexpr int kAttempts = 16;
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HANDLE Open(const std::filesystem::path& file, DWORD access, DWORD disposition) {
     // The reparse point itself, never what it points to; refused below.
     return CreateFileW(file.c_str(), access, kShareAll, nullptr, disposition,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-}
-
-std::string ReadRecord(HANDLE h) {
-    std::string text(FileLock::kMaxRecordSize + 1, '\0');
-    OVERLAPPED at{};
-    DWORD got = 0;
-    if (!ReadFile(h, text.data(), static_cast<DWORD>(text.size()), &got, &at)) got = 0;
-    text.resize(got);
-    return text;
-}
-
-// A removed file keeps its name until the last handle to it goes: it is no lock.
-bool IsBeingRemoved(HANDLE h) {
-    FILE_STANDARD_INFO info{};
-    return GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info) && info.DeletePending;
-}
-
-enum class Opened { File, Gone, Refused };
-
-struct OpenResult {
-    Opened what = Opened::Refused;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    bool created = false;
-};
-
-// The file, made afresh when missing: only a file we made is ours from the start.
-OpenResult OpenLockFile(const std::filesystem::path& file) {
-    OpenResult result;
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
-        return result;
-    }
-    result.handle = Open(file, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-    result.created = result.handle != INVALID_HANDLE_VALUE;
-    if (!result.created && GetLastError() == ERROR_FILE_EXISTS) {
-        result.handle = Open(file, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
-    }
-    // A lock file we may only read still takes the lock: Windows locks need no write access.
-    if (result.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-        result.handle = Open(file, GENERIC_READ, OPEN_EXISTING);
-        // Denied again: as likely a file being removed (which refuses every open) as
-        // one we may not read; a file being removed is gone in a moment.
-        if (result.handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
-            result.what = Opened::Gone;
-            return result;
-        }
-    }
-    if (result.handle == INVALID_HANDLE_VALUE) {
-        result.what = GetLastError() == ERROR_FILE_NOT_FOUND ? Opened::Gone : Opened::Refused;
-        return result;
-    }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(result.handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(result.handle, &info) ||
-        info.nNumberOfLinks != 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        CloseHandle(result.handle);
-        result.handle = INVALID_HANDLE_VALUE;
-        return result;
-    }
-    result.what = Opened::File;
-    return result;
 }
 
 std::string Utf8(const std::wstring& wide) {
@@ -93,40 +30,79 @@ std::string Utf8(const std::wstring& wide) {
 
 }  // namespace
 
-FileLock::Outcome FileLock::TryTake(const std::filesystem::path& file) {
-    Release();
-    record_.clear();
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const OpenResult opened = OpenLockFile(file);
-        if (opened.what == Opened::Gone) {
-            Sleep(1);
-            continue;
-        }
-        if (opened.what == Opened::Refused) return Outcome::Unavailable;
-        HANDLE h = opened.handle;
-        OVERLAPPED at{};
-        at.Offset = kLockOffset;
-        if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-            const DWORD error = GetLastError();
-            const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION ||
-                              error == ERROR_IO_PENDING;
-            if (held) record_ = ReadRecord(h);
-            CloseHandle(h);
-            return held ? Outcome::HeldByAnother : Outcome::Unavailable;
-        }
-        if (IsBeingRemoved(h)) {
-            CloseHandle(h);
-            continue;
-        }
-        if (!opened.created) record_ = ReadRecord(h);
-        handle_ = reinterpret_cast<std::intptr_t>(h);
-        held_ = true;
-        created_ = opened.created;
-        file_ = file;
-        return Outcome::Taken;
+namespace lock_calls {
+
+OpenResult OpenLockFile(const std::filesystem::path& file) {
+    OpenResult result;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        return result;
     }
-    return Outcome::Unavailable;
+    HANDLE h = Open(file, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    result.created = h != INVALID_HANDLE_VALUE;
+    if (!result.created && GetLastError() == ERROR_FILE_EXISTS) {
+        h = Open(file, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+    }
+    // A lock file we may only read still takes the lock: Windows locks need no write access.
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+        h = Open(file, GENERIC_READ, OPEN_EXISTING);
+        // Denied again: as likely a file being removed (which refuses every open) as
+        // one we may not read; a file being removed is gone in a moment.
+        if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED) {
+            result.what = Opened::Gone;
+            return result;
+        }
+    }
+    if (h == INVALID_HANDLE_VALUE) {
+        result.what = GetLastError() == ERROR_FILE_NOT_FOUND ? Opened::Gone : Opened::Refused;
+        return result;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) || info.nNumberOfLinks != 1 ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(h);
+        return result;
+    }
+    result.what = Opened::File;
+    result.handle = reinterpret_cast<std::intptr_t>(h);
+    return result;
 }
+
+Locked LockByte(const OpenResult& opened) {
+    OVERLAPPED at{};
+    at.Offset = kLockOffset;
+    if (LockFileEx(AsHandle(opened.handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        return Locked::Yes;
+    }
+    const DWORD error = GetLastError();
+    const bool held =
+        error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION || error == ERROR_IO_PENDING;
+    return held ? Locked::HeldByAnother : Locked::Failed;
+}
+
+// A removed file keeps its name until the last handle to it goes: it is no lock.
+bool StillNamed(const std::filesystem::path&, std::intptr_t handle) {
+    FILE_STANDARD_INFO info{};
+    return !(GetFileInformationByHandleEx(AsHandle(handle), FileStandardInfo, &info, sizeof info) &&
+             info.DeletePending);
+}
+
+std::string ReadRecord(std::intptr_t handle) {
+    std::string text(FileLock::kMaxRecordSize + 1, '\0');
+    OVERLAPPED at{};
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(handle), text.data(), static_cast<DWORD>(text.size()), &got, &at)) got = 0;
+    text.resize(got);
+    return text;
+}
+
+void CloseFile(std::intptr_t handle) { CloseHandle(AsHandle(handle)); }
+
+// A file being removed keeps its name until its holder's last handle goes.
+void PauseAfterGone() { Sleep(1); }
+
+}  // namespace lock_calls
 
 // The file becomes ours: a second handle to it, delete-on-close, makes the system
 // remove it when our last handle goes, at a normal exit or any other end. Only the

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ini/platform/win32/HeldFolder.h"
 #include "ini/platform/win32/Win32Handle.h"
 
 namespace fs = std::filesystem;
@@ -121,14 +122,12 @@ std::optional<fs::path> FinalPath(const fs::path& file) {
     Win32Handle h(CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.Valid()) return std::nullopt;
-    std::wstring name(MAX_PATH, L'\0');
-    DWORD length = GetFinalPathNameByHandleW(h.Get(), name.data(), static_cast<DWORD>(name.size()), 0);
-    if (length >= name.size()) {
-        name.resize(length + 1);
-        length = GetFinalPathNameByHandleW(h.Get(), name.data(), static_cast<DWORD>(name.size()), 0);
+    std::wstring name;
+    try {
+        name = FinalPathOf(h.Get());
+    } catch (const std::system_error&) {
+        return std::nullopt;
     }
-    if (length == 0 || length >= name.size()) return std::nullopt;
-    name.resize(length);
     // "\\?\C:\..." and "\\?\UNC\server\share\..." back to the forms the rest of the code uses.
     if (name.starts_with(L"\\\\?\\UNC\\")) {
         name = L"\\\\" + name.substr(8);
@@ -163,10 +162,12 @@ FileLook LookThrough(HANDLE h, std::string_view expected) {
 // blanks after it at worst: never zeros. The handle shares no writing, so no other
 // program writes while it is open; it starts on a file that holds the basis and
 // has rested, and writes only the range that differs.
-FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Basis& basis) {
+FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::string_view bytes,
+                        const Basis& basis) {
     Win32Handle h(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
+    folder.ExpectStillThere();
     HANDLE raw = h.Get();
     ExpectSettled([raw](std::string_view expected) { return LookThrough(raw, expected); }, basis);
     const std::string old(basis.bytes);
@@ -190,12 +191,11 @@ FileStatus WriteInPlace(const fs::path& target, std::string_view bytes, const Ba
 }
 
 // A new file beside the target, opened for us alone while it is written.
-HANDLE CreateTemp(const fs::path& target, fs::path& name) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(L".");
+HANDLE CreateTemp(const HeldFolder& folder, const fs::path& target, fs::path& name) {
     const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        name = folder / (L"." + target.filename().wstring() + L".~OrvekConfig-" +
-                         std::to_wstring(seed + attempt) + L".tmp");
+        name = folder.PathOf(L"." + target.filename().wstring() + L".~OrvekConfig-" +
+                             std::to_wstring(seed + attempt) + L".tmp");
         HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
@@ -330,15 +330,21 @@ void CheckReplaceable(const fs::path& file) {
 
 FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
     const Target t = Examine(file);
-    const fs::path& target = t.path;
+    // From here on every name is one in the folder held, whatever happens to the
+    // names on the way to it.
+    const HeldFolder folder(t.path.has_parent_path() ? t.path.parent_path() : fs::path(L"."));
+    // The rule of links once more, now that the folder they led into is held: a
+    // folder swapped between the first look and the hold is caught here.
+    if (t.path != file) folder.ExpectHolds(ResolveLinksForWriting(file));
+    const fs::path target = folder.PathOf(t.path.filename());
     const bool exists = t.exists;
     if (exists) RefuseIfHeld(target);
     fs::path tempName;
-    Win32Handle temp(CreateTemp(target, tempName));
+    Win32Handle temp(CreateTemp(folder, target, tempName));
     if (!temp.Valid()) {
         const DWORD error = GetLastError();
         if (!exists || error != ERROR_ACCESS_DENIED) Fail(error, "CreateFileW");
-        return WriteInPlace(target, bytes, basis);
+        return WriteInPlace(folder, target, bytes, basis);
     }
     try {
         WriteTemp(temp.Get(), bytes);
@@ -350,6 +356,7 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
                 return FileLook{now.status, now.bytes == expected};
             },
             basis);
+        folder.ExpectStillThere();
         Swap(tempName, target, exists);
     } catch (...) {
         temp.Close();

@@ -9,7 +9,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "port/ComDevicePath.h"
 #include "port/Port.h"
 #include "port/platform/posix/SerialHardware.h"
 #include "port/platform/posix/UucpLockFile.h"
@@ -36,14 +35,14 @@ private:
     int error_;
 };
 
-ProbeResult VerdictOnOpenFailure(const std::filesystem::path& device, int error) {
+ProbeResult VerdictOnOpenFailure(const std::filesystem::path& device, int error, const PortPlaces& places) {
     switch (error) {
         // The owner set TIOCEXCL: what Windows reports as ERROR_ACCESS_DENIED.
         case EBUSY: return ProbeResult::Busy;
         // Not ours to open says nothing about another program. Every ttyS node
         // is there whether or not a UART is behind it, so ask the kernel first.
         case EACCES:
-        case EPERM: return HasUartBehind(device) ? ProbeResult::NoAccess : ProbeResult::Absent;
+        case EPERM: return HasUartBehind(device, places.sysRoot) ? ProbeResult::NoAccess : ProbeResult::Absent;
         // ENOENT, ENXIO, ENODEV, EIO (a ttyS node without a UART) and the rest.
         default: return ProbeResult::Absent;
     }
@@ -77,12 +76,12 @@ bool IsFlockedElsewhere(int fd) {
 
 std::filesystem::path DefaultComDevicePath(int n) { return "/dev/ttyS" + std::to_string(n - 1); }
 
-ProbeResult ProbeComPort(int n) {
-    const std::filesystem::path path = ComDevicePath(n);
+ProbeResult ProbeComPort(int n, const PortPlaces& places) {
+    const std::filesystem::path path = places.ComDevice(n);
     const OpenDevice device(path);
-    if (device.fd() < 0) return VerdictOnOpenFailure(path, device.error());
+    if (device.fd() < 0) return VerdictOnOpenFailure(path, device.error(), places);
     if (!IsTerminal(device.fd())) return ProbeResult::Absent;
-    if (IsExclusive(device.fd()) || IsFlockedElsewhere(device.fd()) || IsHeldByUucpLock(path)) {
+    if (IsExclusive(device.fd()) || IsFlockedElsewhere(device.fd()) || IsHeldByUucpLock(path, places.uucpLockDirs)) {
         return ProbeResult::Busy;
     }
     return ProbeResult::Free;

@@ -10,10 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "port/ComDevicePath.h"
 #include "port/Port.h"
 #include "port/platform/posix/SmallFile.h"
-#include "port/platform/posix/SystemRoots.h"
 #include "port/platform/posix/UucpLockFile.h"
 
 namespace {
@@ -31,8 +29,8 @@ bool IsPidName(const std::string& name) {
 }
 
 // The name the kernel keeps for the process, without its line end.
-std::string ProgramName(long pid) {
-    std::string name = ReadSmallFile(ProcRoot() / std::to_string(pid) / "comm", kMaxCommSize).value_or("");
+std::string ProgramName(long pid, const std::filesystem::path& procRoot) {
+    std::string name = ReadSmallFile(procRoot / std::to_string(pid) / "comm", kMaxCommSize).value_or("");
     name = name.substr(0, std::min(name.find('\n'), kMaxCommSize));
     return name;
 }
@@ -54,9 +52,9 @@ bool HasOpen(const std::filesystem::path& process, const std::filesystem::path& 
     return false;
 }
 
-std::optional<long> ProcessWithOpen(const std::filesystem::path& device) {
+std::optional<long> ProcessWithOpen(const std::filesystem::path& device, const std::filesystem::path& procRoot) {
     std::error_code error;
-    std::filesystem::directory_iterator processes(ProcRoot(), error);
+    std::filesystem::directory_iterator processes(procRoot, error);
     if (error) return std::nullopt;
     const std::string self = std::to_string(getpid());
     for (const std::filesystem::directory_entry& process : processes) {
@@ -76,18 +74,18 @@ std::optional<std::string> GroupName(gid_t gid) {
 
 }  // namespace
 
-std::optional<PortHolder> FindPortHolder(int n) {
-    const std::filesystem::path device = ComDevicePath(n);
+std::optional<PortHolder> FindPortHolder(int n, const PortPlaces& places) {
+    const std::filesystem::path device = places.ComDevice(n);
     std::optional<long> pid;
-    if (const std::optional<pid_t> locker = UucpLockHolder(device)) pid = *locker;
-    if (!pid) pid = ProcessWithOpen(device);
+    if (const std::optional<pid_t> locker = UucpLockHolder(device, places.uucpLockDirs)) pid = *locker;
+    if (!pid) pid = ProcessWithOpen(device, places.procRoot);
     if (!pid) return std::nullopt;
-    return PortHolder{*pid, ProgramName(*pid)};
+    return PortHolder{*pid, ProgramName(*pid, places.procRoot)};
 }
 
-std::optional<std::string> PortAccessGroup(int n) {
+std::optional<std::string> PortAccessGroup(int n, const PortPlaces& places) {
     struct stat node {};
-    if (stat(ComDevicePath(n).c_str(), &node) != 0 || node.st_gid == 0) return std::nullopt;
+    if (stat(places.ComDevice(n).c_str(), &node) != 0 || node.st_gid == 0) return std::nullopt;
     // A group that may not open the node is no way in.
     if ((node.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP)) return std::nullopt;
     return GroupName(node.st_gid);

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "port/platform/posix/SmallFile.h"
-#include "port/platform/posix/SystemRoots.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ constexpr std::size_t kMaxTypeSize = 16;
 
 }  // namespace
 
-bool HasUartBehind(const std::filesystem::path& device) {
-    const std::filesystem::path tty = SysRoot() / "class" / "tty" / device.filename();
+bool HasUartBehind(const std::filesystem::path& device, const std::filesystem::path& sysRoot) {
+    const std::filesystem::path tty = sysRoot / "class" / "tty" / device.filename();
     std::error_code error;
     if (!std::filesystem::exists(tty / "device", error)) return false;
     // Not every serial driver has a type (USB adapters do not); the link says enough then.

@@ -14,7 +14,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "port/ComDevicePath.h"
 #include "port/Port.h"
 #include "port/platform/posix/CustomSpeed.h"
 
@@ -91,21 +90,19 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::make_unique<Device>()) {
-    opening_ = Open(port, baud, flow);
-    // Puts back what was changed and closes the device at once.
-    if (opening_ != Opening::Opened) device_.reset();
-}
+SerialLine::Device* SerialLine::NewDevice() { return new Device(); }
 
-SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
+void SerialLine::EndDevice(Device* device) { delete device; }
+
+SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long baud, FlowControl flow) {
     // The probe knows every sign of another holder (TIOCEXCL, flock, a UUCP lock file).
-    if (const Opening probed = Probe(port); probed != Opening::Opened) return Fail(probed);
+    if (const Opening probed = Probe(places, port); probed != Opening::Opened) return Fail(probed);
     const std::optional<speed_t> speed = SpeedConstant(baud);
     // Without O_NONBLOCK the open of a modem line without carrier waits forever.
-    device_->fd = open(ComDevicePath(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    device_->fd = open(places.ComDevice(port).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (device_->fd < 0) {
         const int error = errno;
-        const Opening probed = Probe(port);
+        const Opening probed = Probe(places, port);
         return Fail(probed == Opening::Opened ? Opening::Failed : probed, SystemMessage(error));
     }
     const int fd = device_->fd;
@@ -125,8 +122,6 @@ SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
     tcflush(fd, TCIOFLUSH);
     return Opening::Opened;
 }
-
-SerialLine::~SerialLine() = default;
 
 SerialLine::Transfer SerialLine::Write(std::string_view& bytes, std::chrono::milliseconds wait) {
     pollfd ready{device_->fd, POLLOUT, 0};

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 
 #include <signal.h>
 
@@ -18,11 +17,6 @@ constexpr std::size_t kMaxLockFileSize = 64;
 // Linux never hands out a PID above this; four stray text bytes read as an
 // int land far beyond it.
 constexpr long long kPidMaxLimit = 4 * 1024 * 1024;
-
-std::vector<std::filesystem::path>& ActiveLockDirs() {
-    static std::vector<std::filesystem::path> dirs = DefaultUucpLockDirs();
-    return dirs;
-}
 
 bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -65,16 +59,15 @@ std::optional<pid_t> ParseUucpLockPid(std::string_view content) {
     return pid;
 }
 
-std::optional<pid_t> UucpLockHolder(const std::filesystem::path& device) {
+std::optional<pid_t> UucpLockHolder(const std::filesystem::path& device,
+                                    const std::vector<std::filesystem::path>& dirs) {
     const std::string name = "LCK.." + device.filename().string();
-    for (const std::filesystem::path& dir : ActiveLockDirs()) {
+    for (const std::filesystem::path& dir : dirs) {
         if (const std::optional<pid_t> pid = LiveProcessNamed(dir / name)) return pid;
     }
     return std::nullopt;
 }
 
-bool IsHeldByUucpLock(const std::filesystem::path& device) { return UucpLockHolder(device).has_value(); }
-
-std::vector<std::filesystem::path> DefaultUucpLockDirs() { return {"/var/lock", "/run/lock"}; }
-
-void SetUucpLockDirsForTesting(std::vector<std::filesystem::path> dirs) { ActiveLockDirs() = std::move(dirs); }
+bool IsHeldByUucpLock(const std::filesystem::path& device, const std::vector<std::filesystem::path>& dirs) {
+    return UucpLockHolder(device, dirs).has_value();
+}

@@ -13,12 +13,9 @@
 // end) or, in the old format, a bare 4-byte binary int. Nothing for anything else.
 std::optional<pid_t> ParseUucpLockPid(std::string_view content);
 
-// True when a lock file for this device names a process that is still alive;
-// a lock file left behind by a dead process does not count.
-bool IsHeldByUucpLock(const std::filesystem::path& device);
-// The live process a lock file for this device names, if any.
-std::optional<pid_t> UucpLockHolder(const std::filesystem::path& device);
-
-std::vector<std::filesystem::path> DefaultUucpLockDirs();
-// Test seam: the directories searched for lock files. Not a setting.
-void SetUucpLockDirsForTesting(std::vector<std::filesystem::path> dirs);
+// True when a lock file for this device in one of `dirs` names a process that is
+// still alive; a lock file left behind by a dead process does not count.
+bool IsHeldByUucpLock(const std::filesystem::path& device, const std::vector<std::filesystem::path>& dirs);
+// The live process a lock file for this device in one of `dirs` names, if any.
+std::optional<pid_t> UucpLockHolder(const std::filesystem::path& device,
+                                    const std::vector<std::filesystem::path>& dirs);

@@ -1,11 +1,7 @@
 #include <string>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
-#include "port/ComDevicePath.h"
 #include "port/Port.h"
 
 std::filesystem::path DefaultComDevicePath(int n) {
@@ -13,8 +9,8 @@ std::filesystem::path DefaultComDevicePath(int n) {
     return L"\\\\.\\COM" + std::to_wstring(n);
 }
 
-ProbeResult ProbeComPort(int n) {
-    const std::wstring name = ComDevicePath(n).wstring();
+ProbeResult ProbeComPort(int n, const PortPlaces& places) {
+    const std::wstring name = places.ComDevice(n).wstring();
     const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {

@@ -3,6 +3,6 @@
 // that a port is busy.
 #include "port/Port.h"
 
-std::optional<PortHolder> FindPortHolder(int) { return std::nullopt; }
+std::optional<PortHolder> FindPortHolder(int, const PortPlaces&) { return std::nullopt; }
 
-std::optional<std::string> PortAccessGroup(int) { return std::nullopt; }
+std::optional<std::string> PortAccessGroup(int, const PortPlaces&) { return std::nullopt; }

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
-#include "port/ComDevicePath.h"
 #include "port/Port.h"
 
 namespace {
@@ -100,16 +96,14 @@ struct SerialLine::Device {
     }
 };
 
-SerialLine::SerialLine(int port, long baud, FlowControl flow) : device_(std::make_unique<Device>()) {
-    opening_ = Open(port, baud, flow);
-    // Puts back what was changed and closes the device at once.
-    if (opening_ != Opening::Opened) device_.reset();
-}
+SerialLine::Device* SerialLine::NewDevice() { return new Device(); }
 
-SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
-    if (const Opening probed = Probe(port); probed != Opening::Opened) return Fail(probed);
+void SerialLine::EndDevice(Device* device) { delete device; }
+
+SerialLine::Opening SerialLine::Open(const PortPlaces& places, int port, long baud, FlowControl flow) {
+    if (const Opening probed = Probe(places, port); probed != Opening::Opened) return Fail(probed);
     // No sharing, as the server opens its ports: nobody else gets in meanwhile.
-    device_->handle = CreateFileW(ComDevicePath(port).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    device_->handle = CreateFileW(places.ComDevice(port).wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (device_->handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -132,8 +126,6 @@ SerialLine::Opening SerialLine::Open(int port, long baud, FlowControl flow) {
     PurgeComm(handle, PURGE_RXABORT | PURGE_TXABORT | PURGE_RXCLEAR | PURGE_TXCLEAR);
     return Opening::Opened;
 }
-
-SerialLine::~SerialLine() = default;
 
 SerialLine::Transfer SerialLine::Write(std::string_view& bytes, std::chrono::milliseconds wait) {
     DWORD written = 0;

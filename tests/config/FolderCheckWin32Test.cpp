@@ -4,9 +4,6 @@
 #ifdef _WIN32
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <filesystem>
@@ -15,7 +12,7 @@
 #include "TestFolder.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 #include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;

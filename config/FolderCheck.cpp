@@ -1,4 +1,4 @@
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 
 #include <filesystem>
 #include <system_error>

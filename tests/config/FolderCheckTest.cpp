@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TestFolder.h"
-#include "config/ServerFolder.h"
+#include "config/FolderCheck.h"
 #include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;
@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Folders under one temporary root, each holding what its name says.
-class ServerFolderTest : public testing::Test {
+class FolderCheckTest : public testing::Test {
 protected:
     void SetUp() override {
         MakeFolder("server", true, true);
@@ -50,9 +50,9 @@ struct FolderCase {
     bool isServerFolder;
 };
 
-class ServerFolderTableTest : public ServerFolderTest, public testing::WithParamInterface<FolderCase> {};
+class FolderCheckTableTest : public FolderCheckTest, public testing::WithParamInterface<FolderCase> {};
 
-TEST_P(ServerFolderTableTest, ChecksBothFilesAndStripsTrailingSeparators) {
+TEST_P(FolderCheckTableTest, ChecksBothFilesAndStripsTrailingSeparators) {
     const FolderCase& c = GetParam();
     const std::string folder = Text(c.folder);
     const FolderCheck check = ValidateServerFolder(folder + c.typedSuffix);
@@ -61,7 +61,7 @@ TEST_P(ServerFolderTableTest, ChecksBothFilesAndStripsTrailingSeparators) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ServerFolderTableTest,
+    Table, FolderCheckTableTest,
     testing::Values(FolderCase{"server", "", true}, FolderCase{"server", "/", true},
                     FolderCase{"server", "///", true}, FolderCase{"Сервер связи", "/", true},
                     FolderCase{"only-modems", "", false}, FolderCase{"only-channels", "", false},
@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
                     ));
 
-TEST_F(ServerFolderTest, SymlinkToAFileCountsAndADanglingOneDoesNot) {
+TEST_F(FolderCheckTest, SymlinkToAFileCountsAndADanglingOneDoesNot) {
     if (!symlinks_) GTEST_SKIP() << "this system does not let us create symbolic links";
     EXPECT_TRUE(ValidateServerFolder(Text("linked")).isServerFolder);
     EXPECT_FALSE(ValidateServerFolder(Text("dangling")).isServerFolder);
 }
 
-TEST_F(ServerFolderTest, LeadingSeparatorsStay) {
+TEST_F(FolderCheckTest, LeadingSeparatorsStay) {
     // Stripping them would make the absolute path relative to the current directory.
     const std::string folder = Text("server");
     ASSERT_TRUE(fs::path(folder).is_absolute());
@@ -93,17 +93,17 @@ TEST_F(ServerFolderTest, LeadingSeparatorsStay) {
 }
 
 #ifndef _WIN32
-TEST_F(ServerFolderTest, BackslashIsAFileNameCharacterHere) {
+TEST_F(FolderCheckTest, BackslashIsAFileNameCharacterHere) {
     const FolderCheck check = ValidateServerFolder(Text("server") + "\\");
     EXPECT_EQ(check.folder, Text("server") + "\\");
     EXPECT_FALSE(check.isServerFolder);
 }
 #endif
 
-class ServerFolderRelativeTest : public ServerFolderTest {
+class FolderCheckRelativeTest : public FolderCheckTest {
 protected:
     void SetUp() override {
-        ServerFolderTest::SetUp();
+        FolderCheckTest::SetUp();
         previous_ = fs::current_path();
         fs::current_path(root_.Path());
     }
@@ -111,7 +111,7 @@ protected:
     fs::path previous_;
 };
 
-TEST_F(ServerFolderRelativeTest, RelativeFolderIsTakenFromTheCurrentDirectoryAndStaysRelative) {
+TEST_F(FolderCheckRelativeTest, RelativeFolderIsTakenFromTheCurrentDirectoryAndStaysRelative) {
     const FolderCheck check = ValidateServerFolder("server//");
     EXPECT_EQ(check.folder, "server");
     EXPECT_TRUE(check.isServerFolder);
@@ -119,7 +119,7 @@ TEST_F(ServerFolderRelativeTest, RelativeFolderIsTakenFromTheCurrentDirectoryAnd
     EXPECT_TRUE(ValidateServerFolder("./server").isServerFolder);
 }
 
-TEST_F(ServerFolderRelativeTest, EmptyOrSeparatorsOnlyIsNoServerFolder) {
+TEST_F(FolderCheckRelativeTest, EmptyOrSeparatorsOnlyIsNoServerFolder) {
     // Even with both files in the current directory and at the root of the tree.
     WriteBytes(root_.Path() / "Modems.ini", "[A]\r\n");
     WriteBytes(root_.Path() / "OrvekS.ini", "[Channels\\Com1]\r\nModem=A\r\n");
