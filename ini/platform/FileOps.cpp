@@ -13,6 +13,7 @@ namespace ini_platform {
 namespace {
 
 constexpr int kAttempts = 6;
+// What a read or comparison takes at a time: a buffer that stays in the cache.
 constexpr std::size_t kReadPiece = std::size_t{64} << 10;
 constexpr std::chrono::milliseconds kFirstPause{2};
 // A writer that keeps a file's bytes but rewrites it on and on (the same status never
