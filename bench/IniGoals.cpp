@@ -1,8 +1,10 @@
 #include "bench/IniGoals.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bench/ChildProcess.h"
@@ -47,12 +49,21 @@ void SaveOnce(const fs::path& file, const std::vector<std::string>& targets, int
     ini.UpdateFile();
 }
 
-// Floor and subject in turns, the median of each over the rounds.
+// A flush waits until the file has not changed for the save's quiet time
+// (ini_platform::HasRested), and each timed run rewrites the file: a pause longer
+// than that before every timed save, floor and subject alike, so that the rows
+// measure the work and not the wait.
+constexpr std::chrono::milliseconds kRestBeforeSave{20};
+
+// Floor and subject in turns, the median of each over the rounds; `rest` is waited
+// before each timed run, untimed.
 template <class Floor, class Subject>
-double Ratio(int rounds, Floor&& floor, Subject&& subject) {
+double Ratio(int rounds, std::chrono::milliseconds rest, Floor&& floor, Subject&& subject) {
     std::vector<double> floors, subjects;
     for (int round = 1; round <= rounds; ++round) {
+        std::this_thread::sleep_for(rest);
         floors.push_back(ElapsedMs([&] { floor(round); }));
+        std::this_thread::sleep_for(rest);
         subjects.push_back(ElapsedMs([&] { subject(round); }));
     }
     return Median(subjects) / Median(floors);
@@ -67,15 +78,16 @@ IniRatios MeasureIniRatios(std::size_t fileBytes, int rounds) {
     Load(file, targets);  // warms the cache as the rounds find it
     IniRatios r;
     r.load = Ratio(
-        rounds * 3, [&](int) { g_sink = g_sink + ReadAndSplitLines(file); }, [&](int) { Load(file, targets); });
+        rounds * 3, std::chrono::milliseconds::zero(), [&](int) { g_sink = g_sink + ReadAndSplitLines(file); },
+        [&](int) { Load(file, targets); });
     r.perEntrySave = Ratio(
-        rounds,
+        rounds, kRestBeforeSave,
         [&](int) {
             for (std::size_t t = 0; t < targets.size(); ++t) AtomicRewrite(file, shaped.Bytes());
         },
         [&](int round) { SaveEachEntry(file, targets, round); });
     r.oneFlush = Ratio(
-        rounds * 3, [&](int) { AtomicRewrite(file, shaped.Bytes()); },
+        rounds * 3, kRestBeforeSave, [&](int) { AtomicRewrite(file, shaped.Bytes()); },
         [&](int round) { SaveOnce(file, targets, round); });
     return r;
 }

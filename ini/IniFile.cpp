@@ -136,8 +136,9 @@ struct IniFile::Impl {
     void NoteSections();
     // For a file that still lacks seen sections when the retries are over.
     [[noreturn]] void RefuseLacking();
-    // One read, replay and replacement; false when the file changed meanwhile.
-    bool TryFlush(bool lastAttempt);
+    // One read (unless `reread` is false and the file's status is as read), replay
+    // and replacement; false when the file changed meanwhile.
+    bool TryFlush(bool reread, bool lastAttempt);
 };
 
 // Whether the document's sections are the ones seen, spelt alike and in the same
@@ -317,13 +318,22 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 void IniFile::UpdateFile() {
     Impl& d = *impl_;
     if (d.pending.empty()) return;
-    RetryWithPauses([&d](bool lastAttempt) { return d.TryFlush(lastAttempt); });
+    bool firstAttempt = true;
+    RetryWithPauses([&d, &firstAttempt](bool lastAttempt) {
+        const bool reread = !firstAttempt;
+        firstAttempt = false;
+        return d.TryFlush(reread, lastAttempt);
+    });
 }
 
-bool IniFile::Impl::TryFlush(bool lastAttempt) {
+bool IniFile::Impl::TryFlush(bool reread, bool lastAttempt) {
     if (const std::string error = SizeRefusal(file); !error.empty()) Unwritable(error);
+    // A file whose status is still that of the bytes read is not read again at the
+    // first try: right before the replacement its bytes are compared with those all
+    // the same, and every later try reads it afresh.
+    const bool asRead = !reread && loaded && readError.empty() && ini_platform::StatusOf(file) == status;
     try {
-        Take(ReadWithinLimit(file));
+        if (!asRead) Take(ReadWithinLimit(file));
     } catch (const std::system_error& e) {
         if (e.code() == std::errc::file_too_large) Unwritable(kTooLarge);
         Unwritable();

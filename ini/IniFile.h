@@ -56,7 +56,9 @@
 //   size, time stamps or identity changed; ReadString and WriteString work on what
 //   was read, with this object's writes on top.
 // - WriteString changes this object's view at once and keeps the write. UpdateFile
-//   reads the file afresh, replays the kept writes on it when it changed, and
+//   reads the file afresh (at its first try only when its size, time stamps or
+//   identity changed since the read: its bytes are compared right before the
+//   replacement all the same), replays the kept writes on it when it changed, and
 //   replaces it atomically (see ini_platform::ReplaceContents) unless not a byte
 //   changed, so another program's edit made before the flush is kept. A file that
 //   opens with a byte-order mark (UTF-16, or UTF-8 with its mark) is never

@@ -193,6 +193,11 @@ def main():
     files = {
         "modem16.png": draw_modem16().png(),
         "app.png": app_sizes[256],
+        # The window's own icon: the sizes a title bar and a task switcher show,
+        # cheap to decode at start-up (the 256-pixel one is for the desktop's menus).
+        "app16.png": app_sizes[16],
+        "app32.png": app_sizes[32],
+        "app48.png": app_sizes[48],
         "logo.png": draw_logo().png(),
         "app.ico": ico(sorted(app_sizes.items(), reverse=True)),
     }

@@ -16,6 +16,18 @@ constexpr int kFontPointSize = 8;
 // characters typed within half a second of each other.
 constexpr int kKeyboardSearchMs = 500;
 
+// The sizes a title bar and a task switcher show, each drawn for its size. The
+// window system is handed every size the icon has, so the 256-pixel picture (the
+// desktop menus' own file) is left out: decoding it cost several milliseconds of
+// every start.
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48}) {
+        icon.addFile(QStringLiteral(":/images/app%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}
+
 }  // namespace
 
 QString ApplicationTitle() { return QStringLiteral("Настройка Orvek Win"); }
@@ -54,7 +66,7 @@ void SetUpApplication(QApplication& app) {
     QCoreApplication::setApplicationName(QStringLiteral("OrvekConfig"));
     QtTranslation::Install(app);
     app.setFont(ApplicationFont());
-    app.setWindowIcon(QIcon(QStringLiteral(":/images/app.png")));
+    app.setWindowIcon(WindowIcon());
     app.setKeyboardInputInterval(kKeyboardSearchMs);
 }
 

@@ -1,5 +1,9 @@
 #include "ini/platform/FileOps.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -9,6 +13,8 @@ namespace ini_platform {
 namespace {
 
 constexpr int kAttempts = 6;
+// What a read or comparison takes at a time: a buffer that stays in the cache.
+constexpr std::size_t kReadPiece = std::size_t{64} << 10;
 constexpr std::chrono::milliseconds kFirstPause{2};
 // A writer that keeps a file's bytes but rewrites it on and on (the same status never
 // rests) is given up on after this many looks.
@@ -30,6 +36,32 @@ std::chrono::nanoseconds StillToRest(const FileStatus& status, Clock::time_point
 
 }  // namespace
 
+std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t limit) {
+    const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
+    // Read a piece at a time into a small buffer, left unfilled, and appended: sizing
+    // the string first would write every byte twice, zeros first.
+    const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    while (bytes.size() < most) {
+        const std::size_t got = read(piece.get(), std::min(kReadPiece, most - bytes.size()), bytes.size());
+        if (got == 0) break;
+        bytes.append(piece.get(), got);
+    }
+    return bytes;
+}
+
+bool HoldsExactly(const ReadCall& read, std::string_view expected) {
+    const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    for (std::size_t at = 0;;) {
+        // A byte more than is left, to see that the file ends where `expected` does.
+        const std::size_t got = read(piece.get(), std::min(kReadPiece, expected.size() - at + 1), at);
+        if (got == 0) return at == expected.size();
+        if (got > expected.size() - at || std::memcmp(piece.get(), expected.data() + at, got) != 0) return false;
+        at += got;
+    }
+}
+
 void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
     std::chrono::milliseconds pause = kFirstPause;
     for (int n = 1; !attempt(n == kAttempts); ++n) {
@@ -42,17 +74,17 @@ bool HasRested(const FileStatus& status) {
     return !status.exists || SinceChange(status) >= kQuietTime + kClockTick;
 }
 
-FileStatus ExpectSettled(const std::function<FileContents()>& look, const Basis& basis) {
+FileStatus ExpectSettled(const std::function<FileLook(std::string_view expected)>& look, const Basis& basis) {
     FileStatus seen;
     Clock::time_point firstSeen = Clock::now();
     for (int n = 0;; ++n) {
-        FileContents now;
+        FileLook now;
         try {
-            now = look();
+            now = look(basis.bytes);
         } catch (const std::system_error&) {
             Changed();
         }
-        if (now.status.exists != basis.status.exists || now.bytes != basis.bytes) Changed();
+        if (now.status.exists != basis.status.exists || !now.holds) Changed();
         if (!now.status.exists || (basis.ours && now.status == basis.status)) return now.status;
         if (!(now.status == seen)) {
             seen = now.status;

@@ -110,10 +110,29 @@ FileStatus ReplaceContents(const std::filesystem::path& file, std::string_view b
 
 // Shared by the systems' own parts.
 
-// Looks at the file through `look` until it holds `basis.bytes` and has rested;
-// returns its status then. ChangedMeanwhile when it holds other bytes, or keeps
-// changing its status while holding them.
-FileStatus ExpectSettled(const std::function<FileContents()>& look, const Basis& basis);
+// The system's read call on an open file: reads at most `length` bytes into `into`,
+// `offset` bytes into the file (where the last call stopped), and returns how many,
+// 0 at the end. Throws std::system_error.
+using ReadCall = std::function<std::size_t(char* into, std::size_t length, std::uint64_t offset)>;
+
+// The file's bytes from its start through `read`, but never more than `limit` + 1
+// whatever its size says (`expected`) or however it grows while it is read.
+std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t limit);
+
+// Whether the file read through `read` from its start holds exactly `expected`:
+// compared a piece at a time, so that checking a file costs no copy of it.
+bool HoldsExactly(const ReadCall& read, std::string_view expected);
+
+// A look at a file: its status, and whether it holds the bytes looked for.
+struct FileLook {
+    FileStatus status;
+    bool holds = false;
+};
+
+// Looks at the file through `look` (given the bytes to look for) until it holds
+// `basis.bytes` and has rested; returns its status then. ChangedMeanwhile when it
+// holds other bytes, or keeps changing its status while holding them.
+FileStatus ExpectSettled(const std::function<FileLook(std::string_view expected)>& look, const Basis& basis);
 
 // Filler that reads as nothing: blanks, after a line break when the text does not
 // end with one (blanks at the end of a key line would be trimmed anyway).

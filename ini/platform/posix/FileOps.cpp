@@ -45,26 +45,18 @@ FileStatus ToStatus(const struct stat& st) {
     return s;
 }
 
-// At most `limit` + 1 bytes: a file that grows while it is read, or says it is
-// huge (a sparse file), is not taken into memory whole.
-std::string ReadFrom(int fd, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
-    const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
-    std::size_t used = 0;
-    while (used < most) {
-        if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, most));
-        const ssize_t n = ::pread(fd, bytes.data() + used, bytes.size() - used,
-                                  static_cast<off_t>(used));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail(errno, "read");
+ReadCall ReadingAt(int fd) {
+    return [fd](char* into, std::size_t length, std::uint64_t offset) {
+        for (;;) {
+            const ssize_t n = ::pread(fd, into, length, static_cast<off_t>(offset));
+            if (n >= 0) return static_cast<std::size_t>(n);
+            if (errno != EINTR) Fail(errno, "read");
         }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-    }
-    bytes.resize(used);
-    return bytes;
+    };
+}
+
+std::string ReadFrom(int fd, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
+    return ReadAll(ReadingAt(fd), expected, limit);
 }
 
 // A link gives its owner no power over a file it could not change anyway when it is
@@ -219,13 +211,10 @@ int OpenIn(const Target& t, int flags) {
 void SyncFolder(const Target& t) { ::fsync(t.Folder()); }
 
 // The file as it is now, through a descriptor that stays on that very file.
-FileContents LookThrough(int fd) {
+FileLook LookThrough(int fd, std::string_view expected) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) Fail(errno, "fstat");
-    FileContents contents;
-    contents.status = ToStatus(st);
-    contents.bytes = ReadFrom(fd, static_cast<std::size_t>(st.st_size));
-    return contents;
+    return {ToStatus(st), HoldsExactly(ReadingAt(fd), expected)};
 }
 
 // A lease makes the system tell us of any other program opening the file while we
@@ -247,13 +236,13 @@ bool LeaseKept(int fd, int type) { return ::fcntl(fd, F_GETLEASE) == type; }
 // Right before each write in place: the file holds what the last step left, or
 // another program has written it meanwhile and we write no more of ours into it.
 void ExpectHolds(int fd, std::string_view expected) {
-    FileContents now;
+    FileLook now;
     try {
-        now = LookThrough(fd);
+        now = LookThrough(fd, expected);
     } catch (const std::system_error&) {
         throw ChangedMeanwhile("the file changed while it was written");
     }
-    if (now.bytes != expected) throw ChangedMeanwhile("the file changed while it was written");
+    if (!now.holds) throw ChangedMeanwhile("the file changed while it was written");
 }
 
 // False where the file system cannot reserve space without changing the file's
@@ -294,7 +283,7 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
     // Held, nobody who opens the file now writes between our steps; while another
     // program has it open (to read it, say) the steps go on with their checks alone.
     TakeLease(fd, F_WRLCK);
-    ExpectSettled([fd] { return LookThrough(fd); }, basis);
+    ExpectSettled([fd](std::string_view expected) { return LookThrough(fd, expected); }, basis);
     const std::string old(basis.bytes);
     std::string now = old;
     try {
@@ -323,7 +312,7 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
         throw;
     }
     ExpectHolds(fd, bytes);
-    return LookThrough(fd).status;
+    return LookThrough(fd, bytes).status;
 }
 
 // Whether the file taken out by an exchange is the one the last look checked, as
@@ -342,8 +331,8 @@ bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedNam
         return false;
     }
     try {
-        const FileContents now = LookThrough(checkedFd);
-        return same(now.status) && now.bytes == bytes;
+        const FileLook now = LookThrough(checkedFd, bytes);
+        return same(now.status) && now.holds;
     } catch (const std::system_error&) {
         return false;
     }
@@ -356,14 +345,15 @@ bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedNam
 FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
     std::optional<Descriptor> held;
     const FileStatus checked = ExpectSettled(
-        [&] {
+        [&](std::string_view expected) {
             held.reset();
             held.emplace(OpenIn(target, O_RDONLY));
             if (held->Get() < 0) {
-                if (errno == ENOENT) return FileContents{};
+                // No file holds nothing.
+                if (errno == ENOENT) return FileLook{{}, expected.empty()};
                 Fail(errno, "open");
             }
-            return LookThrough(held->Get());
+            return LookThrough(held->Get(), expected);
         },
         basis);
     if (!checked.exists) {

@@ -50,23 +50,17 @@ HANDLE OpenForReading(const fs::path& file) {
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// At most `limit` + 1 bytes: a file that grows while it is read, or says it is
-// huge (a sparse file), is not taken into memory whole.
-std::string ReadFrom(HANDLE h, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
-    const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
-    std::size_t used = 0;
-    while (used < most) {
-        if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + 4096, most));
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - used, 1u << 30));
+// From the handle's position, which the caller puts at the file's start.
+ReadCall ReadingOn(HANDLE h) {
+    return [h](char* into, std::size_t length, std::uint64_t) {
         DWORD got = 0;
-        if (!ReadFile(h, bytes.data() + used, want, &got, nullptr)) Fail(GetLastError(), "ReadFile");
-        if (got == 0) break;
-        used += got;
-    }
-    bytes.resize(used);
-    return bytes;
+        if (!ReadFile(h, into, static_cast<DWORD>(length), &got, nullptr)) Fail(GetLastError(), "ReadFile");
+        return static_cast<std::size_t>(got);
+    };
+}
+
+std::string ReadFrom(HANDLE h, std::uint64_t expected, std::uint64_t limit = kMaxReadSize) {
+    return ReadAll(ReadingOn(h), expected, limit);
 }
 
 bool WriteAll(HANDLE h, std::string_view bytes) {
@@ -155,15 +149,12 @@ bool WriteAtOffset(HANDLE h, std::uint64_t offset, std::string_view bytes) {
 }
 
 // The file as it is now, through the handle.
-FileContents LookThrough(HANDLE h) {
+FileLook LookThrough(HANDLE h, std::string_view expected) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h, &info)) Fail(GetLastError(), "GetFileInformationByHandle");
     LARGE_INTEGER start{};
     if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN)) Fail(GetLastError(), "SetFilePointerEx");
-    FileContents contents;
-    contents.status = ToStatus(info);
-    contents.bytes = ReadFrom(h, contents.status.size);
-    return contents;
+    return {ToStatus(info), HoldsExactly(ReadingOn(h), expected)};
 }
 
 // Not atomic, so it is kept for a folder that refuses new files; on failure it puts
@@ -178,7 +169,7 @@ FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::s
     if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
     folder.ExpectStillThere();
     HANDLE raw = h.Get();
-    ExpectSettled([raw] { return LookThrough(raw); }, basis);
+    ExpectSettled([raw](std::string_view expected) { return LookThrough(raw, expected); }, basis);
     const std::string old(basis.bytes);
     if (bytes.size() > old.size() &&
         (!WriteAtOffset(h.Get(), old.size(), Filler(old, bytes.size() - old.size())) || !FlushFileBuffers(h.Get()))) {
@@ -196,7 +187,7 @@ FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::s
         FlushFileBuffers(h.Get());
         Fail(error, "WriteFile");
     }
-    return LookThrough(h.Get()).status;
+    return LookThrough(h.Get(), bytes).status;
 }
 
 // A new file beside the target, opened for us alone while it is written.
@@ -359,7 +350,12 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
         // The checks come after the slow work, right before the replacement.
-        ExpectSettled([&target] { return ReadWhole(target); }, basis);
+        ExpectSettled(
+            [&target](std::string_view expected) {
+                const FileContents now = ReadWhole(target);
+                return FileLook{now.status, now.bytes == expected};
+            },
+            basis);
         folder.ExpectStillThere();
         Swap(tempName, target, exists);
     } catch (...) {
