@@ -41,7 +41,8 @@ std::size_t ReadLinesAsStrings(const fs::path& file) {
 
 void AtomicRewrite(const fs::path& file, const std::string& bytes) {
     const fs::path temporary = fs::path(file) += L".new";
-    HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + temporary.string());
     DWORD written = 0;
     const bool ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&

@@ -21,8 +21,8 @@ void PrintText(std::ostream& out, const ModemChange& modem) {
         return;
     }
     for (const FieldChange& field : modem.fields) {
-        out << "Модем " << Quoted(modem.name) << ": " << KeyOfField(field.field) << " " << Quoted(field.before)
-            << " → " << Quoted(field.after) << "\n";
+        out << "Модем " << Quoted(modem.name) << ": " << KeyOfField(field.field) << " " << Quoted(field.before) << " → "
+            << Quoted(field.after) << "\n";
     }
 }
 

@@ -10,6 +10,7 @@ constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
 }  // namespace
 
 const std::vector<Command>& Commands() {
+    // clang-format off
     static const std::vector<Command> commands = {
         {"list", "list", "модемы в том порядке, в каком их загружает окно",
          "Показывает модемы так, как их загружает окно: название, порт, скорость, строку\n"
@@ -59,6 +60,7 @@ const std::vector<Command>& Commands() {
          "Пример: orvekconfig-cli check-modem \"Модем кассы\"",
          {"--port", "--speed"}, 0, 1, &RunModemCheck},
     };
+    // clang-format on
     return commands;
 }
 

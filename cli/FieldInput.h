@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-
 // A field given on the command line or in an import file: kNameField or a field
 // position, and the value as UTF-8 text.
 struct Assignment {

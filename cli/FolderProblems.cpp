@@ -6,15 +6,15 @@
 #include <unordered_set>
 
 #include "cli/FieldInput.h"
-#include "ini/Cp1251.h"
 #include "config/FieldCaptions.h"
-#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 #include "config/ModemSaveCheck.h"
 #include "config/NoticeWording.h"
 #include "config/RefusalWording.h"
 #include "config/SaveRefusal.h"
 #include "config/SharedChannel.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 #include "ini/Utf8.h"
 
 namespace {
@@ -24,8 +24,7 @@ std::string Folded(std::string_view name) { return cp1251::FoldedName(name).valu
 // The save's check of each entry alone, against the files (its name and its text),
 // then of its name against the entries before it: one sentence an entry, the first
 // the window's save would say.
-void EntryRefusals(const ModemList& list, IniFile& modems, IniFile& channels,
-                   std::vector<std::string>& problems) {
+void EntryRefusals(const ModemList& list, IniFile& modems, IniFile& channels, std::vector<std::string>& problems) {
     std::unordered_map<std::string, int> first;
     for (int pos = 0; pos < list.Count(); ++pos) {
         const auto [earlier, unseen] = first.try_emplace(Folded(list.Name(pos)), pos);

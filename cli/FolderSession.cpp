@@ -3,12 +3,12 @@
 #include "cli/Arguments.h"
 #include "cli/CliError.h"
 #include "config/FieldCaptions.h"
-#include "ini/IniError.h"
+#include "config/FolderCheck.h"
 #include "config/ModemConfig.h"
 #include "config/NoticeWording.h"
 #include "config/RefusalWording.h"
 #include "config/SaveRefusal.h"
-#include "config/FolderCheck.h"
+#include "ini/IniError.h"
 #include "ini/Utf8Path.h"
 
 namespace {
@@ -57,7 +57,8 @@ void FolderSession::Save(const ModemList& list, bool allowSharedPort) {
         return allowSharedPort;
     };
     try {
-        if (!SaveModems(list, folder_, seen_, confirm)) throw CliError(Exit::Refused, SharedRefusal(list, refusedShared));
+        if (!SaveModems(list, folder_, seen_, confirm))
+            throw CliError(Exit::Refused, SharedRefusal(list, refusedShared));
     } catch (const SaveRefusal& refusal) {
         throw CliError(Exit::Refused, RefusalWording::Sentence(refusal, list, FieldCaption(refusal.Field())));
     } catch (const IniError& error) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "cli/CliError.h"
-#include "ini/Cp1251.h"
 #include "config/ModemDefaults.h"
 #include "config/NoticeWording.h"
 #include "config/SaveRefusal.h"
+#include "ini/Cp1251.h"
 #include "ini/Utf8.h"
 
 namespace {
@@ -87,7 +87,8 @@ ModemChange ListEdit::Add(const std::string& name, const std::vector<Assignment>
     entry.name = name;
     for (const Assignment& value : values) Slot(entry, value.field) = StoredValue(value.field, value.value);
     ModemChange change{name, true, {}};
-    for (int field = 0; field < kModemFieldCount; ++field) change.fields.push_back({field, std::string(), entry[field]});
+    for (int field = 0; field < kModemFieldCount; ++field)
+        change.fields.push_back({field, std::string(), entry[field]});
     list_.Append(std::move(entry));
     return change;
 }

@@ -80,7 +80,8 @@ std::string ModemCheckReport::Verdict(const ModemCheckResult& result, const Mode
         case ModemVerdict::SpeedNotSupported:
             return "Система не может установить на " + Port(settings) + " скорость " + std::to_string(settings.baud);
         case ModemVerdict::WouldTakeLine:
-            return "Команда в поле «" + step + "» набирает номер или отвечает на вызов; она не отправлена, чтобы "
+            return "Команда в поле «" + step +
+                   "» набирает номер или отвечает на вызов; она не отправлена, чтобы "
                    "не занять линию";
         case ModemVerdict::PortFailed:
             return "Порт " + Port(settings) + " отказал во время проверки: " + utf8::Printable(result.systemError);
@@ -92,8 +93,9 @@ std::string ModemCheckReport::Verdict(const ModemCheckResult& result, const Mode
 bool ModemCheckReport::InitAnsweredOk(const ModemCheckResult& result) {
     if (result.verdict == ModemVerdict::AnsweredOk) return true;
     const bool afterInit = result.step == ModemCheckStep::Identify || result.step == ModemCheckStep::HangUp;
-    const bool answered = result.verdict == ModemVerdict::AnsweredError || result.verdict == ModemVerdict::AnsweredOther ||
-                          result.verdict == ModemVerdict::NoAnswer || result.verdict == ModemVerdict::WouldTakeLine;
+    const bool answered = result.verdict == ModemVerdict::AnsweredError ||
+                          result.verdict == ModemVerdict::AnsweredOther || result.verdict == ModemVerdict::NoAnswer ||
+                          result.verdict == ModemVerdict::WouldTakeLine;
     return afterInit && answered;
 }
 

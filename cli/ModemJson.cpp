@@ -60,6 +60,7 @@ std::vector<ModemUpdate> ParseImport(std::string_view text) {
     }
     if (!parsed.is_array()) BadImport("начало", "ожидался массив модемов, как его пишет export");
     std::vector<ModemUpdate> updates;
-    for (std::size_t i = 0; i < parsed.size(); ++i) updates.push_back(UpdateOf(parsed[i], "модем " + std::to_string(i + 1)));
+    for (std::size_t i = 0; i < parsed.size(); ++i)
+        updates.push_back(UpdateOf(parsed[i], "модем " + std::to_string(i + 1)));
     return updates;
 }

@@ -65,9 +65,10 @@ Exit Report(const ChangeReport& report, const Arguments& args, CommandIo& io) {
 Exit RunSet(const Arguments& args, CommandIo& io) {
     const std::string& name = args.operands.at(0);
     const std::vector<Assignment> values = ValuesAfterName(args);
-    return Report(EditAndSave(args, [&](ListEdit& editor) {
-                      return std::vector<ModemChange>{editor.Update(editor.Existing(name), values)};
-                  }),
+    return Report(EditAndSave(args,
+                              [&](ListEdit& editor) {
+                                  return std::vector<ModemChange>{editor.Update(editor.Existing(name), values)};
+                              }),
                   args, io);
 }
 
@@ -77,8 +78,9 @@ Exit RunAdd(const Arguments& args, CommandIo& io) {
     if (std::ranges::find(values, kNameField, &Assignment::field) != values.end()) {
         throw CliError(Exit::Usage, "Название нового модема задаётся первым операндом, не ключом Name");
     }
-    return Report(EditAndSave(args, [&](ListEdit& editor) { return std::vector<ModemChange>{editor.Add(name, values)}; }),
-                  args, io);
+    return Report(
+        EditAndSave(args, [&](ListEdit& editor) { return std::vector<ModemChange>{editor.Add(name, values)}; }), args,
+        io);
 }
 
 Exit RunImport(const Arguments& args, CommandIo& io) {

@@ -87,17 +87,11 @@ int StrToInt(std::string_view text) {
     throw ConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
-int StrToIntDef(std::string_view text, int fallback) {
-    return TryStrToInt(text).value_or(fallback);
-}
+int StrToIntDef(std::string_view text, int fallback) { return TryStrToInt(text).value_or(fallback); }
 
-bool ReadCheckField(std::string_view text) {
-    return (StrToIntDef(text, 1) & 0xFF) != 0;
-}
+bool ReadCheckField(std::string_view text) { return (StrToIntDef(text, 1) & 0xFF) != 0; }
 
-std::string WriteCheckField(bool checked) {
-    return checked ? "1" : "0";
-}
+std::string WriteCheckField(bool checked) { return checked ? "1" : "0"; }
 
 int ReadFlowControl(std::string_view text) {
     const int index = StrToInt(text);

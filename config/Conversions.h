@@ -15,7 +15,7 @@ struct ConvertError : std::runtime_error {
 // sign and decimal digits, or a hex prefix ($, x, X, 0x, 0X) and at most eight
 // significant hex digits taken as a 32-bit two's-complement pattern. Nothing may follow.
 std::optional<int> TryStrToInt(std::string_view text);
-int StrToInt(std::string_view text);                  // throws ConvertError
+int StrToInt(std::string_view text);  // throws ConvertError
 int StrToIntDef(std::string_view text, int fallback);
 
 // Check fields (LockDTE, CheckDCD).

@@ -9,6 +9,7 @@ namespace {
 
 // In field order. The form's own spelling, misprint included: the user looks for
 // the field by what it reads.
+// clang-format off
 constexpr std::array<std::string_view, kModemFieldCount> kCaptions = {
     "Порт",
     "Скорость",
@@ -28,6 +29,7 @@ constexpr std::array<std::string_view, kModemFieldCount> kCaptions = {
     "Режим работы линии",
     "Число звонков до снятия трубки",
     "Время проверки гудка"};
+// clang-format on
 
 }  // namespace
 

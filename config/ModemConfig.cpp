@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ini/IniFile.h"
-#include "ini/IniValueText.h"
 #include "config/ModemDefaults.h"
 #include "config/ModemSaveCheck.h"
 #include "config/ModemWrites.h"
+#include "ini/IniFile.h"
+#include "ini/IniValueText.h"
 
 namespace {
 

@@ -40,9 +40,7 @@ ModemEntry NewModemEntry(int ordinal, const std::vector<int>& portNumbers) {
     return entry;
 }
 
-const std::string& MissingOnLoadValue(int field) {
-    return MissingOnLoadValues().at(static_cast<std::size_t>(field));
-}
+const std::string& MissingOnLoadValue(int field) { return MissingOnLoadValues().at(static_cast<std::size_t>(field)); }
 
 std::string UnusedModemName(int from, const ModemList& list, const std::vector<std::string>& modemSections, int keep) {
     const std::string own = keep >= 0 && keep < list.Count() ? cp1251::FoldedOrAsIs(list.Name(keep)) : std::string();

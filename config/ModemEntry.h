@@ -34,10 +34,10 @@ inline constexpr int kNameField = -1;
 // check are stored under "CmdCheckDialTone", "CmdDialSufix" and "CmdAnswer": keys
 // that name one another's contents, but the server reads them so, and so must we.
 inline constexpr std::array<std::string_view, kModemFieldCount> kModemFieldNames = {
-    "Port",         "Baud",         "CmdInit",          "CmdHangUp",    "CmdLeasedLine",
+    "Port",          "Baud",          "CmdInit",          "CmdHangUp",    "CmdLeasedLine",
     "CmdNoDialTone", "CmdDialPrefix", "CmdCheckDialTone", "CmdDialSufix", "CmdAnswer",
-    "ConnectTime",  "LockDTE",      "CheckDCD",         "HwFlowCtrl",   "Line",
-    "Mode",         "RingCount",    "CheckLineTime"};
+    "ConnectTime",   "LockDTE",       "CheckDCD",         "HwFlowCtrl",   "Line",
+    "Mode",          "RingCount",     "CheckLineTime"};
 
 // A modem: its name and eighteen text fields. All values are held as text.
 struct ModemEntry {

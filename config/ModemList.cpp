@@ -24,7 +24,9 @@ ModemEntry& ModemList::At(int pos) { return entries_[Checked(pos, entries_.size(
 
 int ModemList::SelectedIndex() const { return selected_; }
 
-const ModemEntry* ModemList::Selected() const { return selected_ < 0 ? nullptr : &entries_[static_cast<std::size_t>(selected_)]; }
+const ModemEntry* ModemList::Selected() const {
+    return selected_ < 0 ? nullptr : &entries_[static_cast<std::size_t>(selected_)];
+}
 
 ModemEntry* ModemList::Selected() { return selected_ < 0 ? nullptr : &entries_[static_cast<std::size_t>(selected_)]; }
 

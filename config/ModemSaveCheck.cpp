@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ini/Cp1251.h"
-#include "ini/IniSyntax.h"
 #include "config/ModemEntry.h"
 #include "config/ModemWrites.h"
 #include "config/SaveRefusal.h"
+#include "ini/Cp1251.h"
+#include "ini/IniSyntax.h"
 #include "ini/Utf8.h"
 
 namespace {

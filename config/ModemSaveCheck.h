@@ -1,6 +1,6 @@
 #pragma once
-#include "ini/IniFile.h"
 #include "config/ModemList.h"
+#include "ini/IniFile.h"
 
 // Whether a save can write every entry so that the next load reads it back as it
 // is, and the server reads what the user sees. Throws SaveRefusal for the first

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "ini/IniValueText.h"
 #include "config/ServerFiles.h"
+#include "ini/IniValueText.h"
 
 namespace {
 

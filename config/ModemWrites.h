@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "ini/IniFile.h"
 #include "config/ModemEntry.h"
+#include "ini/IniFile.h"
 
 // What a save writes for one entry into one section of a file: the section, and the
 // fields whose values go into it (kNameField: the entry's name, which a channel's

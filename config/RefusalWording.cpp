@@ -25,7 +25,8 @@ std::string RefusalWording::Reason(const SaveRefusal& refusal, const ModemList& 
         case RefusalReason::NoCodePageForm: return "символа «" + refusal.Subject() + "» нет в кодировке Windows-1251";
         case RefusalReason::EmptyName: return "название не может быть пустым";
         case RefusalReason::BlanksAtEnds: return "пробелы и табуляции в начале и в конце при чтении отбрасываются";
-        case RefusalReason::SectionInOtherCase: return "в файле модемов уже есть раздел «" + refusal.Subject() + sameSection;
+        case RefusalReason::SectionInOtherCase:
+            return "в файле модемов уже есть раздел «" + refusal.Subject() + sameSection;
         case RefusalReason::SameNameTwice:
             return "в списке два модема с этим названием (" + Ordinal(refusal.OtherEntry()) + " и " +
                    Ordinal(refusal.Entry()) + "), а в файле модемов у них был бы один раздел";

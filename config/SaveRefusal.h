@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "ini/IniError.h"
 #include "config/ModemEntry.h"
 #include "config/RefusalReason.h"
+#include "ini/IniError.h"
 
 // An entry a save cannot write as it is: its position in the list, the field (or
 // kNameField), the reason, and what the reason is about. The message states the

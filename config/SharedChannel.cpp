@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
+#include "config/ServerFiles.h"
 #include "ini/Cp1251.h"
 #include "ini/IniSyntax.h"
-#include "config/ServerFiles.h"
 
 namespace {
 

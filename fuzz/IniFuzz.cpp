@@ -73,9 +73,9 @@ const fs::path& ScratchFile() {
     // libFuzzer ends a timed run with exit(); a crash keeps the folder for a look.
     static const bool cleanup = [] {
         return std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(ScratchFile().parent_path(), ec);
-        }) == 0;
+                   std::error_code ec;
+                   fs::remove_all(ScratchFile().parent_path(), ec);
+               }) == 0;
     }();
     (void)cleanup;
     return file;
@@ -92,11 +92,13 @@ std::string ReadAll(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// clang-format off
 const std::vector<std::string> kNames = {
     "Channels\\Com1", "channels\\com1", "Modem", "Модем 1", "МОДЕМ 1", "Ё", "ё", "[a", "a]", "a] b", "",
     " a ", "\"q\"", "x=y", ";k", "Port", "RingCount", "k", "K", "\t", "\xc2\x98"};
-const std::vector<std::string> kValues = {"", "1", " spaced ", "\"q\"", "\"", "[x]", "a=b", "ж", "Ё ё",
-                                          "AT&F^M", "\"\"", " \"x\" "};
+// clang-format on
+const std::vector<std::string> kValues = {"",    "1", " spaced ", "\"q\"",  "\"",   "[x]",
+                                          "a=b", "ж", "Ё ё",      "AT&F^M", "\"\"", " \"x\" "};
 
 std::string Pick(FuzzedDataProvider& in, const std::vector<std::string>& pool) {
     return pool[in.ConsumeIntegralInRange<std::size_t>(0, pool.size() - 1)];
@@ -245,7 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::string section = Text(in, view, kNames);
                 const std::string key = Text(in, view, kNames);
                 Trace("read [" + Shown(section) + "] " + Shown(key));
-                Require(ini->ReadString(section, key, kDefault) == Expected(view, section, key), "read", section + "/" + key);
+                Require(ini->ReadString(section, key, kDefault) == Expected(view, section, key), "read",
+                        section + "/" + key);
                 break;
             }
             case 2: {

@@ -14,6 +14,7 @@
 namespace cp1251 {
 namespace {
 
+// clang-format off
 constexpr std::array<char16_t, 128> kHigh = {
     // 0x80
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -37,6 +38,7 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 using Reverse = std::array<std::pair<char16_t, unsigned char>, 128>;
 
@@ -66,11 +68,13 @@ constexpr std::array<unsigned char, 256> MakeFold() {
     for (int b = 0; b < 256; ++b) f[b] = static_cast<unsigned char>(b);
     for (int b = 'A'; b <= 'Z'; ++b) f[b] = static_cast<unsigned char>(b + 0x20);
     for (int b = 0xC0; b <= 0xDF; ++b) f[b] = static_cast<unsigned char>(b + 0x20);
+    // clang-format off
     constexpr unsigned char pairs[][2] = {
         {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
         {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
         {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
     };
+    // clang-format on
     for (const auto& p : pairs) f[p[0]] = p[1];
     return f;
 }

@@ -24,7 +24,6 @@ struct PendingWrite {
     std::string value;
 };
 
-
 // A file that opens with a byte-order mark was not written in the server's code
 // page. A UTF-16 one is Unicode text to the Windows functions, and a line of ours in
 // single bytes would corrupt it. A UTF-8 mark Windows takes as bytes of the first
@@ -111,12 +110,10 @@ struct IniFile::Impl {
     // Reads the file unless it is as last read.
     void Read();
     void Take(ini_platform::FileContents contents);
-    [[noreturn]] void Refuse(std::string_view section, std::string_view key,
-                             std::string_view reason) const;
-    std::string EncodeOrRefuse(std::string_view text, std::string_view part,
-                               std::string_view section, std::string_view key) const;
-    PendingWrite Prepare(std::string_view section, std::string_view key,
-                         std::string_view value) const;
+    [[noreturn]] void Refuse(std::string_view section, std::string_view key, std::string_view reason) const;
+    std::string EncodeOrRefuse(std::string_view text, std::string_view part, std::string_view section,
+                               std::string_view key) const;
+    PendingWrite Prepare(std::string_view section, std::string_view key, std::string_view value) const;
     [[noreturn]] void Unwritable() const { throw IniError("Unable to write to " + PathToUtf8(file)); }
     [[noreturn]] void Unwritable(std::string_view reason) const {
         throw IniError("Unable to write to " + PathToUtf8(file) + ": " + std::string(reason));
@@ -126,13 +123,9 @@ struct IniFile::Impl {
     // The seen sections the document lacks, as UTF-8 names.
     std::vector<std::string> MissingSections() const;
     bool FindsSeenSections() const { return MissingSections().empty(); }
-    bool HoldsSeenSections() const {
-        return (ListsSeenSections() || FindsSeenSections()) && !CutInItsLastLine();
-    }
+    bool HoldsSeenSections() const { return (ListsSeenSections() || FindsSeenSections()) && !CutInItsLastLine(); }
     // A file that ended in a line break when it was seen, and now stops in a line.
-    bool CutInItsLastLine() const {
-        return seen.endedInALineBreak_ && !Disk().empty() && !EndsInALineBreak(Disk());
-    }
+    bool CutInItsLastLine() const { return seen.endedInALineBreak_ && !Disk().empty() && !EndsInALineBreak(Disk()); }
     void NoteSections();
     // For a file that still lacks seen sections when the retries are over.
     [[noreturn]] void RefuseLacking();
@@ -233,14 +226,13 @@ void IniFile::Impl::Take(ini_platform::FileContents contents) {
     loaded = true;
 }
 
-void IniFile::Impl::Refuse(std::string_view section, std::string_view key,
-                           std::string_view reason) const {
-    throw IniError("Refused to write section \"" + utf8::Printable(section) + "\", key \"" +
-                   utf8::Printable(key) + "\" to " + PathToUtf8(file) + ": " + std::string(reason));
+void IniFile::Impl::Refuse(std::string_view section, std::string_view key, std::string_view reason) const {
+    throw IniError("Refused to write section \"" + utf8::Printable(section) + "\", key \"" + utf8::Printable(key) +
+                   "\" to " + PathToUtf8(file) + ": " + std::string(reason));
 }
 
-std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_view part,
-                                          std::string_view section, std::string_view key) const {
+std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_view part, std::string_view section,
+                                          std::string_view key) const {
     if (ini_syntax::HasLineBreakOrNul(text)) {
         Refuse(section, key, "the " + std::string(part) + " contains a line break or a NUL character");
     }
@@ -251,8 +243,7 @@ std::string IniFile::Impl::EncodeOrRefuse(std::string_view text, std::string_vie
     return std::move(*bytes);
 }
 
-PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view key,
-                                    std::string_view value) const {
+PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view key, std::string_view value) const {
     PendingWrite w{EncodeOrRefuse(ini_syntax::Trim(section), "section name", section, key),
                    EncodeOrRefuse(ini_syntax::Trim(key), "key", section, key),
                    EncodeOrRefuse(value, "value", section, key)};
@@ -264,8 +255,7 @@ PendingWrite IniFile::Impl::Prepare(std::string_view section, std::string_view k
     return w;
 }
 
-IniFile::IniFile(fs::path file, SeenSections seen)
-    : impl_(std::make_unique<Impl>(std::move(file), std::move(seen))) {}
+IniFile::IniFile(fs::path file, SeenSections seen) : impl_(std::make_unique<Impl>(std::move(file), std::move(seen))) {}
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
@@ -286,8 +276,7 @@ std::vector<std::string> IniFile::ReadSections() const {
     return names;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
     const std::optional<std::string> sectionBytes = cp1251::Encode(ini_syntax::Trim(section));
     const std::optional<std::string> keyBytes = cp1251::Encode(ini_syntax::Trim(key));
     // A name the code page cannot hold is in no file.

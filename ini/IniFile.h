@@ -102,8 +102,7 @@ public:
     // Section names as the file spells them, in file order. None with an empty name:
     // as for the Windows functions, section "" is the lines above the first header.
     std::vector<std::string> ReadSections() const;
-    std::string ReadString(std::string_view section, std::string_view key,
-                           std::string_view defaultValue) const;
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     struct SectionValue {
         std::string section;
         std::string value;

@@ -24,11 +24,11 @@ enum class FlowControl { Hardware, Software, None };
 inline constexpr std::chrono::milliseconds kDefaultCommandTimeout{3000};
 
 struct ModemCheckSettings {
-    int port = 1;                          // COM n, the device the probe opens for n
-    long baud = 115200;                    // the line speed, 8 data bits, no parity, 1 stop bit
+    int port = 1;        // COM n, the device the probe opens for n
+    long baud = 115200;  // the line speed, 8 data bits, no parity, 1 stop bit
     FlowControl flow = FlowControl::Hardware;
-    std::string initString = "AT&F^M";     // as stored: "^M" is sent as CR
-    std::string hangUpString = "ATH^M";    // as stored: "^M" is sent as CR
+    std::string initString = "AT&F^M";   // as stored: "^M" is sent as CR
+    std::string hangUpString = "ATH^M";  // as stored: "^M" is sent as CR
     std::chrono::milliseconds commandTimeout = kDefaultCommandTimeout;
 };
 

@@ -71,10 +71,14 @@ ModemExchange::Answer ModemExchange::AwaitFinal(Clock::time_point deadline) {
     Answer final{Outcome::NoAnswer, {}};
     std::string bytes;
     while (true) {
-        if (Cancelled()) final.outcome = Outcome::Cancelled;
-        else if (Clock::now() >= deadline) final.outcome = Outcome::NoAnswer;
-        else if (line_.Read(bytes, WaitUntil(deadline)) == SerialLine::Transfer::Failed) final.outcome = Outcome::Failed;
-        else if (!NoteLines(std::exchange(bytes, {}), final)) continue;
+        if (Cancelled())
+            final.outcome = Outcome::Cancelled;
+        else if (Clock::now() >= deadline)
+            final.outcome = Outcome::NoAnswer;
+        else if (line_.Read(bytes, WaitUntil(deadline)) == SerialLine::Transfer::Failed)
+            final.outcome = Outcome::Failed;
+        else if (!NoteLines(std::exchange(bytes, {}), final))
+            continue;
         break;
     }
     NoteUnfinished();

@@ -11,7 +11,7 @@
 // can). The window words it.
 struct PortDetail {
     PortState state = PortState::Free;
-    std::optional<PortHolder> holder;       // Busy only
-    std::optional<std::string> accessGroup; // NoAccess only
+    std::optional<PortHolder> holder;        // Busy only
+    std::optional<std::string> accessGroup;  // NoAccess only
     bool operator==(const PortDetail&) const = default;
 };

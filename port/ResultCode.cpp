@@ -11,6 +11,7 @@ struct Code {
 };
 
 // The codes of the V.250 basic set and their numeric forms.
+// clang-format off
 constexpr std::array kCodes = {
     Code{"OK", ResultCode::Ok},           Code{"0", ResultCode::Ok},
     Code{"ERROR", ResultCode::Error},     Code{"4", ResultCode::Error},
@@ -21,6 +22,7 @@ constexpr std::array kCodes = {
     Code{"7", ResultCode::Other},         Code{"NO ANSWER", ResultCode::Other},
     Code{"8", ResultCode::Other},
 };
+// clang-format on
 
 constexpr std::string_view kConnect = "CONNECT ";
 

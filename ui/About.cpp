@@ -35,15 +35,13 @@ const QColor kNavy(0, 0, 128);
 bool ReadFixedVersion(const std::wstring& fileName, VersionRecord& record) {
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(fileName.c_str(), &handle);
-    if (size == 0)
-        return false;
+    if (size == 0) return false;
     std::vector<unsigned char> block(size);
-    if (!GetFileVersionInfoW(fileName.c_str(), 0, size, block.data()))
-        return false;
+    if (!GetFileVersionInfoW(fileName.c_str(), 0, size, block.data())) return false;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) ||
-        !fixed || length < 4 * sizeof(DWORD))
+    if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+        length < 4 * sizeof(DWORD))
         return false;
     record.signature = fixed->dwSignature;
     record.structVersion = fixed->dwStrucVersion;
@@ -79,8 +77,7 @@ QFont TitleFont() {
 void GetVersionInfo(const QString& fileName, VersionRecord& record) {
 #ifdef _WIN32
     VersionRecord read;
-    if (ReadFixedVersion(QDir::toNativeSeparators(fileName).toStdWString(), read))
-        record = read;
+    if (ReadFixedVersion(QDir::toNativeSeparators(fileName).toStdWString(), read)) record = read;
 #else
     Q_UNUSED(fileName);
     record.signature = 0xFEEF04BD;
@@ -101,8 +98,8 @@ QString VersionText(quint32 fileVersionMS, quint32 fileVersionLS) {
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmAbout>()) {
     ui->setupUi(this);
 
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     connect(ui->OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
     AccessibleNames::Apply(this);
@@ -143,8 +140,7 @@ QList<QLabel*> TfrmAbout::TextLabels() const {
 // The labels take the size of their text, keeping their place, so a longer
 // version, notice or address is shown whole.
 void TfrmAbout::SizeLabelsToText() {
-    for (QLabel* label : TextLabels())
-        label->resize(label->sizeHint());
+    for (QLabel* label : TextLabels()) label->resize(label->sizeHint());
 }
 
 // A wider system font than the design's can make "E-mail:" reach its address;
@@ -163,8 +159,7 @@ void TfrmAbout::KeepLinksClearOfCaptions() {
 void TfrmAbout::FitBoxToLabels() {
     const int margin = ui->Bevel1->x();
     int right = ui->Bevel1->geometry().right();
-    for (QLabel* label : TextLabels())
-        right = std::max(right, label->geometry().right() + margin);
+    for (QLabel* label : TextLabels()) right = std::max(right, label->geometry().right() + margin);
     ui->Bevel1->resize(right - ui->Bevel1->x() + 1, ui->Bevel1->height());
     const int width = ui->Bevel1->geometry().right() + 1 + margin;
     ui->OKBtn->move((width - ui->OKBtn->width()) / 2, ui->OKBtn->y());
@@ -172,18 +167,13 @@ void TfrmAbout::FitBoxToLabels() {
 }
 
 // The shell's answer is not looked at: a link that cannot be opened leaves the box as it was.
-void TfrmAbout::Label7Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + ui->Label7->text()));
-}
+void TfrmAbout::Label7Click() { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + ui->Label7->text())); }
 
-void TfrmAbout::Label8Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + ui->Label8->text()));
-}
+void TfrmAbout::Label8Click() { QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + ui->Label8->text())); }
 
 // A click is a left button let go over the link, as with a button.
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return QDialog::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseButtonRelease) return QDialog::eventFilter(watched, event);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const auto* label = qobject_cast<QLabel*>(watched);
     if (mouse->button() == Qt::LeftButton && label && label->rect().contains(mouse->position().toPoint())) {

@@ -1,6 +1,5 @@
 #include "ui/ErrorBox.h"
 
-
 #include "ui/AppSetup.h"
 #include "ui/PlainMessageBox.h"
 

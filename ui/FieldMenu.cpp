@@ -16,11 +16,13 @@ namespace {
 // Qt's own entries by their captions (in the language of Qt's texts) and the
 // standard commands behind them.
 QKeySequence::StandardKey CommandOf(const QString& caption) {
+    // clang-format off
     static const std::pair<const char*, QKeySequence::StandardKey> commands[] = {
         {"&Undo", QKeySequence::Undo},   {"&Redo", QKeySequence::Redo},   {"Cu&t", QKeySequence::Cut},
         {"&Copy", QKeySequence::Copy},   {"&Paste", QKeySequence::Paste}, {"Delete", QKeySequence::Delete},
         {"Select All", QKeySequence::SelectAll},
     };
+    // clang-format on
     for (const auto& [source, command] : commands) {
         if (caption == QCoreApplication::translate("QLineEdit", source)) return command;
     }

@@ -64,7 +64,8 @@ std::vector<QWidget*> BelowFirstRow(const std::vector<QWidget*>& controls, int& 
 
 int NeededComboWidth(const QComboBox* box) {
     int widest = 0;
-    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
     return FormFit::ComboWidthFor(box, widest);
 }
 

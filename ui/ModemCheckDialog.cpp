@@ -61,11 +61,13 @@ void TfrmModemCheck::Start() {
     // The lines and the result reach the window through its own event loop; a
     // window destroyed meanwhile drops them with its pending events.
     const TranscriptCallback onLine = [this](const TranscriptLine& line) {
-        QMetaObject::invokeMethod(this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, line] { AddLine(line); }, Qt::QueuedConnection);
     };
     thread_ = QThread::create([this, onLine] {
         const ModemCheckResult result = RunGuarded(settings_, places_, onLine, &cancel_);
-        QMetaObject::invokeMethod(this, [this, result] { ShowResult(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { ShowResult(result); }, Qt::QueuedConnection);
     });
     thread_->setParent(this);
     thread_->start();

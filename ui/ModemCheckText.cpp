@@ -78,15 +78,17 @@ QString ModemCheckText::Verdict(const ModemCheckResult& result, const ModemCheck
             return QStringLiteral("Модем ответил OK на строку инициализации и на все команды проверки");
         case ModemVerdict::AnsweredError:
             if (result.step == ModemCheckStep::Init) {
-                return QStringLiteral("Модем ответил %1 на строку инициализации: в ней есть команда, "
-                                      "которую модем не принимает")
+                return QStringLiteral(
+                           "Модем ответил %1 на строку инициализации: в ней есть команда, "
+                           "которую модем не принимает")
                     .arg(code);
             }
             return QStringLiteral("Модем ответил %1 на %2").arg(code, step);
         case ModemVerdict::AnsweredOther: return QStringLiteral("Модем ответил %1 на %2").arg(code, step);
         case ModemVerdict::NoAnswer:
-            return QStringLiteral("Модем не ответил на %1 за %2 с: неверный порт, скорость или кабель, "
-                                  "или модем не подключён")
+            return QStringLiteral(
+                       "Модем не ответил на %1 за %2 с: неверный порт, скорость или кабель, "
+                       "или модем не подключён")
                 .arg(step, Seconds(settings.commandTimeout));
         case ModemVerdict::PortBusy:
         case ModemVerdict::PortNoAccess: return PortHintText::Of(result.port);

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-#include "config/NoticeWording.h"
 #include "config/FolderCheck.h"
+#include "config/NoticeWording.h"
 #include "ui/AccessibleNames.h"
 #include "ui/AppSetup.h"
 #include "ui/FolderPath.h"
@@ -36,8 +36,8 @@ const char* const kBrowseTitle = "Укажите папку где у вас л�
 TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmPath>()) {
     ui->setupUi(this);
 
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());
     ui->txtPath->setFocus();
     AccessibleNames::Apply(this);
@@ -49,8 +49,7 @@ TfrmPath::TfrmPath(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
 }
 
 TfrmPath::~TfrmPath() {
-    if (openDialog == this)
-        openDialog = nullptr;
+    if (openDialog == this) openDialog = nullptr;
 }
 
 QString TfrmPath::FolderText() const { return ui->txtPath->text(); }
@@ -85,8 +84,7 @@ void TfrmPath::cmdCancelClick() {
     // Asked now, the running main loop ends; queued as well, because the first
     // request can come before the main loop has started, when a quit is a no-op.
     QCoreApplication::quit();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 // Windows has the shell's own browser, which also leaves nothing in the
@@ -98,8 +96,7 @@ void TfrmPath::cmdBroseClick() {
 #else
     const QString folder =
         QFileDialog::getExistingDirectory(this, QString::fromUtf8(kBrowseTitle), BrowseStartFolder());
-    if (!folder.isEmpty())
-        ui->txtPath->setText(QDir::toNativeSeparators(folder));
+    if (!folder.isEmpty()) ui->txtPath->setText(QDir::toNativeSeparators(folder));
 #endif
 }
 
@@ -109,8 +106,7 @@ void TfrmPath::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (enter && plain) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled()) button->click();
         event->accept();
         return;
     }
@@ -122,8 +118,7 @@ void TfrmPath::keyPressEvent(QKeyEvent* event) {
 }
 
 QString AskServerFolder(QWidget* asker, const QString& suggestion) {
-    if (TfrmPath::openInstance())
-        return {};
+    if (TfrmPath::openInstance()) return {};
     QPointer<TfrmPath> dialog = new TfrmPath(asker);
     dialog->SetFolderText(suggestion);
     CentreOnScreen(dialog, asker);

@@ -7,8 +7,7 @@
 class PlainMessageBox : public QMessageBox {
     Q_OBJECT
 public:
-    PlainMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
-                    QWidget* parent);
+    PlainMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* parent);
 
     // A name to quote in a box's sentence: a long one loses its middle, so that
     // the sentence around it stays whole (the box wraps text only between words).

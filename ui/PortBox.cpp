@@ -43,4 +43,6 @@ PortItem PortBox::ItemAt(const QComboBox* box, int index) {
     return {NumberAt(box, index), static_cast<PortState>(box->itemData(index, kStateRole).toInt())};
 }
 
-QString PortBox::Label(const PortItem& item) { return QStringLiteral("Com%1").arg(item.number) + StateMark(item.state); }
+QString PortBox::Label(const PortItem& item) {
+    return QStringLiteral("Com%1").arg(item.number) + StateMark(item.state);
+}

@@ -19,10 +19,10 @@ constexpr int kRepeatIntervalMs = 100;
 constexpr int kPageStep = 10;
 
 bool IsEditingChord(const QKeyEvent* key) {
-    return key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) ||
-           key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-           key->matches(QKeySequence::Delete) || key->matches(QKeySequence::DeleteEndOfWord) ||
-           key->matches(QKeySequence::DeleteStartOfWord) || key->matches(QKeySequence::DeleteEndOfLine);
+    return key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo) ||
+           key->matches(QKeySequence::Redo) || key->matches(QKeySequence::Delete) ||
+           key->matches(QKeySequence::DeleteEndOfWord) || key->matches(QKeySequence::DeleteStartOfWord) ||
+           key->matches(QKeySequence::DeleteEndOfLine);
 }
 
 bool IsTypedText(const QKeyEvent* key) {
@@ -39,8 +39,7 @@ bool LeavesForAnotherControl(const QFocusEvent* focus) {
 }  // namespace
 
 SpinEdit::SpinEdit(QWidget* parent)
-    : QWidget(parent), edit_(new QLineEdit(this)), up_(MakeArrow(Qt::UpArrow, 1)),
-      down_(MakeArrow(Qt::DownArrow, -1)) {
+    : QWidget(parent), edit_(new QLineEdit(this)), up_(MakeArrow(Qt::UpArrow, 1)), down_(MakeArrow(Qt::DownArrow, -1)) {
     // What the field holds must come from a step, never from typing, dropping,
     // an input method or the edit's own menu.
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -15,12 +15,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QTreeWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "config/ModemCheckSettings.h"
 #include "config/ModemConfig.h"
@@ -159,8 +159,7 @@ void TForm1::PrepareStatusLine() {
 
 void TForm1::AttachValidator(QLineEdit* edit) {
     edit->setValidator(validator_);
-    connect(edit, &QLineEdit::inputRejected, this,
-            [this, edit] { refusal_->Show(edit, validator_->RefusalText()); });
+    connect(edit, &QLineEdit::inputRejected, this, [this, edit] { refusal_->Show(edit, validator_->RefusalText()); });
 }
 
 void TForm1::FormCreate() {
@@ -170,7 +169,8 @@ void TForm1::FormCreate() {
         SelectComPort(kFirstComPort, ports_, portPlaces_, showWait);
     });
     PortBox::Fill(ui->cmbPort, ports_);
-    new PortHints(ui->cmbPort, portPlaces_, [this](const QString& hint) { AppHint(hint); }, this);
+    new PortHints(
+        ui->cmbPort, portPlaces_, [this](const QString& hint) { AppHint(hint); }, this);
     MaxPortIndex = ui->cmbPort->count() - 1;
     qApp->installEventFilter(this);  // Enter and Ctrl+X, wherever the focus is
     Timer1 = new QTimer(this);

@@ -70,9 +70,7 @@ void RetryWithPauses(const std::function<bool(bool lastAttempt)>& attempt) {
     }
 }
 
-bool HasRested(const FileStatus& status) {
-    return !status.exists || SinceChange(status) >= kQuietTime + kClockTick;
-}
+bool HasRested(const FileStatus& status) { return !status.exists || SinceChange(status) >= kQuietTime + kClockTick; }
 
 FileStatus ExpectSettled(const std::function<FileLook(std::string_view expected)>& look, const Basis& basis) {
     FileStatus seen;

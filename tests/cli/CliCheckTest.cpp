@@ -27,6 +27,7 @@ void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<CheckCase> Cases() {
     const std::string twoChannels = "[Channels\\Com1]\nModem=A\n[Channels\\Com2]\nModem=B\n";
+    // clang-format off
     return {
         {"clean", "[A]\nPort=1\n[B]\nPort=2\n", twoChannels, {}},
         {"names_in_other_case", "[A]\nPort=1\n[a]\nPort=2\n", "[Channels\\Com1]\nModem=A\n[Channels\\Com2]\nModem=a\n",
@@ -48,6 +49,7 @@ std::vector<CheckCase> Cases() {
         {"channel_without_modem", "[A]\nPort=1\n", "[Channels\\Com1]\nModem=A\n[Channels\\Com3]\nModem=Пропавший\n",
          {"Канал «Channels\\Com3» называет модем \"Пропавший\", которого нет в файле модемов"}},
     };
+    // clang-format on
 }
 
 class CliCheck : public testing::TestWithParam<CheckCase> {};

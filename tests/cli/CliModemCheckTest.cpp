@@ -70,6 +70,7 @@ TEST_P(CliModemCheck, PrintsTheExchangeAndTheVerdict) {
     EXPECT_TRUE(result.out.ends_with("\n" + c.verdict + "\n")) << result.out;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Modems, CliModemCheck,
     testing::Values(
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& command) { return command == "ATI" ? "ERROR" : OkTo(command); },
                   {"--port", "2"}, 0, {"AT", "AT&F", "ATI"}, "Модем ответил ERROR на ATI: эту команду он не принимает"}),
     [](const testing::TestParamInfo<ModemCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Ctrl+C during the check stops it, the port put back, instead of ending the
 // program: a modem that never answers would otherwise hold the line for the whole
@@ -113,9 +115,11 @@ TEST(CliModemCheckInterrupt, StopsTheCheck) {
 
 TEST(CliModemCheckUsage, WantsANameOrAPort) {
     TempDir dir;
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"check-modem"}, {"check-modem", "Модем 1", "--port", "1"}, {"check-modem", "--port", "33"},
-             {"check-modem", "--port", "1", "--speed", "14400"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"check-modem"},
+                                               {"check-modem", "Модем 1", "--port", "1"},
+                                               {"check-modem", "--port", "33"},
+                                               {"check-modem", "--port", "1", "--speed", "14400"}}) {
         EXPECT_EQ(RunCliIn(dir.path(), args).code, 2) << args.size();
     }
 }

@@ -15,6 +15,7 @@ namespace {
 
 // Модем 1 of the small server folder as JSON, two blanks an indent at `indent`.
 std::string ModemOneJson(const std::string& indent) {
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> fields = {
         {"Name", "Модем 1"},        {"Port", "1"},          {"Baud", "115200"},         {"CmdInit", "AT&F^M"},
         {"CmdHangUp", "ATH^M"},     {"CmdLeasedLine", "AT&L1^M"}, {"CmdNoDialTone", "ATX1^M"},
@@ -22,6 +23,7 @@ std::string ModemOneJson(const std::string& indent) {
         {"CmdAnswer", "ATDP1^M"},   {"ConnectTime", "60"},   {"LockDTE", "1"},           {"CheckDCD", "1"},
         {"HwFlowCtrl", "0"},        {"Line", "Dialup"},      {"Mode", "Server"},         {"RingCount", "1"},
         {"CheckLineTime", "0"}};
+    // clang-format on
     std::string text = "{\n";
     for (std::size_t i = 0; i < fields.size(); ++i) {
         text += indent + "  \"" + fields[i].first + "\": \"" + fields[i].second + "\"" +
@@ -44,6 +46,7 @@ struct OutputCase {
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<OutputCase> Cases() {
+    // clang-format off
     return {
         {"list_table", {"list", "--folder", "{dir}"}, 0,
          "Название модема  Порт  Скорость  Строка иницилизации\n"
@@ -148,6 +151,7 @@ std::vector<OutputCase> Cases() {
         {"folder_without_value", {"list", "--folder"}, 2, "", "У параметра --folder нет значения\n" + kHelpHint},
         {"version", {"--version"}, 0, "orvekconfig-cli " ORVEK_TEST_VERSION "\n", ""},
     };
+    // clang-format on
 }
 
 class CliOutput : public testing::TestWithParam<OutputCase> {};
@@ -187,7 +191,8 @@ TEST(CliAdd, StopsAtThirtyTwoModems) {
     EXPECT_EQ(ReadBytes(dir / kModemFileName).value(), small_server::ServerBytes(modems));
 
     // With one modem fewer the next free port is the one M17 left.
-    WriteBytes(dir / kChannelFileName, small_server::ServerBytes(channels.replace(channels.find("Modem=M17"), 9, "Modem=")));
+    WriteBytes(dir / kChannelFileName,
+               small_server::ServerBytes(channels.replace(channels.find("Modem=M17"), 9, "Modem=")));
     const CliResult added = RunCliIn(dir.path(), {"add", "M33", "--folder", "{dir}"});
     EXPECT_EQ(added.code, 0) << added.err;
     EXPECT_EQ(added.out, "Добавлен модем \"M33\" на порт Com17\nСохранено: 32 модема\n");

@@ -23,7 +23,8 @@ const std::string kAddedModem =
     "[Модем 2]\nPort=2\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\nCmdInit=AT&F^M\n"
     "CmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\nCmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\n"
     "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n";
-const std::string kAddedChannel = "[Channels\\Com2]\nModem=Модем 2\nMode=Server\nLine=Dialup\nRingCount=1\nCheckLineTime=0\n";
+const std::string kAddedChannel =
+    "[Channels\\Com2]\nModem=Модем 2\nMode=Server\nLine=Dialup\nRingCount=1\nCheckLineTime=0\n";
 
 struct SaveCase {
     const char* name;
@@ -39,6 +40,7 @@ void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
 std::vector<SaveCase> Cases() {
     const std::string modems = small_server::Modems();
     const std::string channels = small_server::Channels();
+    // clang-format off
     return {
         {"set_init_string", {"set", "Модем 1", "CmdInit=ATZ^M"}, "", 0, small_server::Modems("ATZ^M"), channels},
         {"set_ring_count", {"set", "Модем 1", "RingCount=3"}, "", 0, modems, small_server::Channels(3)},
@@ -60,6 +62,7 @@ std::vector<SaveCase> Cases() {
         {"import_one_bad_value_writes_nothing", {"import", "-"},
          R"([{"Name": "Модем 1", "CmdInit": "ATZ^M"}, {"Name": "Модем 2", "Mode": "Both"}])", 1, modems, channels},
     };
+    // clang-format on
 }
 
 class CliSave : public testing::TestWithParam<SaveCase> {};
@@ -126,17 +129,20 @@ TEST_P(CliLock, HonoursTheWindowsLock) {
     args.insert(args.end(), {"--folder", "{dir}"});
     const CliResult result = RunCliIn(dir.path(), args, R"([{"Name": "Модем 1", "CmdInit": "ATZ^M"}])");
     EXPECT_EQ(result.code, c.code) << result.err;
-    EXPECT_EQ(ReadBytes(dir / kModemFileName).value(), small_server::Modems(c.saved ? "ATZ^M" : small_server::kCmdInit));
+    EXPECT_EQ(ReadBytes(dir / kModemFileName).value(),
+              small_server::Modems(c.saved ? "ATZ^M" : small_server::kCmdInit));
     if (c.code == 1) {
         const FolderHolder me = FolderLock::ThisProcess();
         const std::string held = "уже открыта программой " + me.program + " (процесс " + std::to_string(me.process) +
-                                 ") на компьютере " + me.machine + ". Настройки не сохранены: чтобы сохранить всё "
+                                 ") на компьютере " + me.machine +
+                                 ". Настройки не сохранены: чтобы сохранить всё "
                                  "равно, укажите --ignore-lock";
         EXPECT_NE(result.err.find(held), std::string::npos) << result.err;
         EXPECT_TRUE(result.err.starts_with("Папка \"")) << result.err;
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Commands, CliLock,
     testing::Values(LockCase{"set_refused", {"set", "Модем 1", "CmdInit=ATZ^M"}, 1, false},
@@ -146,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LockCase{"set_unchanged_goes_on", {"set", "Модем 1", "CmdInit=AT&F^M"}, 0, false},
                     LockCase{"dry_run_goes_on", {"import", "-", "--dry-run"}, 0, false}),
     [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A file that cannot be read stops every command before it reads or writes
 // anything, with the load's own reason.
@@ -154,8 +161,10 @@ TEST(CliUnreadable, EndsWithThree) {
     small_server::WriteTo(dir.path());
     const std::string utf16 = std::string("\xFF\xFE[\0A\0]\0", 8);
     WriteBytes(dir / kModemFileName, utf16);
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"list", "--folder", "{dir}"}, {"check", "--folder", "{dir}"}, {"set", "A", "Port=2", "--folder", "{dir}"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"list", "--folder", "{dir}"},
+                                               {"check", "--folder", "{dir}"},
+                                               {"set", "A", "Port=2", "--folder", "{dir}"}}) {
         const CliResult result = RunCliIn(dir.path(), args);
         EXPECT_EQ(result.code, 3) << args[0];
         EXPECT_NE(result.err.find("UTF-16"), std::string::npos) << result.err;

@@ -35,6 +35,7 @@ TEST_P(StrToIntTest, ReadsAsThePlatformDoes) {
 
 constexpr std::optional<int> kRejected = std::nullopt;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, StrToIntTest,
     testing::Values(
@@ -60,9 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"- 5", kRejected}, IntCase{"+", kRejected}, IntCase{"-", kRejected},
         IntCase{"+-5", kRejected}, IntCase{"", kRejected}, IntCase{"   ", kRejected},
         IntCase{"\xd0\xbf\xd1\x8f\xd1\x82\xd1\x8c", kRejected}, IntCase{"\xef\xbc\x95", kRejected}));
+// clang-format on
 
 TEST(StrToInt, TextWithNulIsRejectedWhole) {
-    const std::string text("5\0" "1", 3);
+    const std::string text(
+        "5\0"
+        "1",
+        3);
     EXPECT_EQ(TryStrToInt(text), std::nullopt);
 }
 
@@ -77,6 +82,7 @@ TEST_P(CheckFieldTest, LowEightBitsDecide) {
     EXPECT_EQ(ReadCheckField(GetParam().text), GetParam().checked) << "'" << GetParam().text << "'";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CheckFieldTest,
                          testing::Values(CheckCase{"0", false}, CheckCase{"1", true}, CheckCase{"2", true},
                                          CheckCase{"256", false}, CheckCase{"257", true},
@@ -84,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckFieldTest,
                                          CheckCase{"$100", false}, CheckCase{"x", true},
                                          CheckCase{"", true}, CheckCase{" 0", false},
                                          CheckCase{"0 ", true}));  // rejected text reads as 1
+// clang-format on
 
 TEST(CheckField, WritesOneOrZero) {
     EXPECT_EQ(WriteCheckField(true), "1");
@@ -101,10 +108,12 @@ TEST_P(FlowControlTest, ClampsToTheItems) {
     EXPECT_EQ(ReadFlowControl(GetParam().text), GetParam().index) << "'" << GetParam().text << "'";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FlowControlTest,
                          testing::Values(FlowCase{"0", 0}, FlowCase{"1", 1}, FlowCase{"5", 1},
                                          FlowCase{"-1", -1}, FlowCase{"-3", -1}, FlowCase{"$FFFFFFFF", -1},
                                          FlowCase{"0x7FFFFFFF", 1}, FlowCase{"-2147483648", -1}));
+// clang-format on
 
 TEST(FlowControl, TextThatIsNoIntegerIsAnError) {
     for (const char* text : {"", "abc", "1 ", "\t0"}) {
@@ -130,6 +139,7 @@ TEST_P(FindItemTextTest, WholeTextWithoutRegardToCase) {
     EXPECT_EQ(FindItemText(kItems, GetParam().text), GetParam().index) << "'" << GetParam().text << "'";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FindItemTextTest,
                          testing::Values(FindCase{"Dialup", 1}, FindCase{"DIALUP", 1}, FindCase{"dialup", 1},
                                          FindCase{"Dial", 4}, FindCase{"Dialu", -1}, FindCase{"Dialup ", -1},
@@ -137,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FindItemTextTest,
                                          FindCase{"ЛИНИЯ ёЛКА", 3}, FindCase{"линия ёлка", 3},
                                          FindCase{"Линия Елка", -1}, FindCase{"日本", 5},
                                          FindCase{"", -1}));
+// clang-format on
 
 TEST(FindItemText, FirstOfEqualItemsWins) {
     EXPECT_EQ(FindItemText({"Server", "SERVER"}, "server"), 0);
@@ -157,12 +168,14 @@ TEST_P(FindPortItemTest, LooksUpTheItemByItsNumber) {
     EXPECT_EQ(FindPortItem(kPortNumbers, GetParam().value), GetParam().index) << "'" << GetParam().value << "'";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FindPortItemTest,
                          testing::Values(PortCase{"1", 0}, PortCase{"3", 2}, PortCase{"12", 3},
                                          PortCase{"2", 1},  // busy: still the modem's port
                                          PortCase{"2 (ЗАНЯТ)", -1}, PortCase{"Com2", -1}, PortCase{"03", -1},
                                          PortCase{"4", -1}, PortCase{"", -1}, PortCase{"1 ", -1},
                                          PortCase{"-1", -1}, PortCase{"+1", -1}));
+// clang-format on
 
 TEST(FindPortItem, FirstItemOfTheNumberWins) {
     EXPECT_EQ(FindPortItem({5, 6, 6}, "6"), 1);

@@ -60,6 +60,7 @@ TEST_P(FolderCheckTableTest, ChecksBothFilesAndStripsTrailingSeparators) {
     EXPECT_EQ(check.isServerFolder, c.isServerFolder);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, FolderCheckTableTest,
     testing::Values(FolderCase{"server", "", true}, FolderCase{"server", "/", true},
@@ -71,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     , FolderCase{"server", "\\", true}, FolderCase{"server", "\\/\\", true}
 #endif
                     ));
+// clang-format on
 
 TEST_F(FolderCheckTest, SymlinkToAFileCountsAndADanglingOneDoesNot) {
     if (!symlinks_) GTEST_SKIP() << "this system does not let us create symbolic links";

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "TestFolder.h"
+#include "config/FolderCheck.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
-#include "config/FolderCheck.h"
 #include "ini/Utf8Path.h"
 
 namespace fs = std::filesystem;

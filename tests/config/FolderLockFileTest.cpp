@@ -191,8 +191,8 @@ TEST(FolderLockFile, ALockFileOthersMayOnlyReadGivesNoLock) {
     TestFolder folder;
     fs::permissions(folder.Path(), fs::perms::all);
     WriteBytes(LockFile(folder), "");
-    fs::permissions(LockFile(folder), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                          fs::perms::others_read);
+    fs::permissions(LockFile(folder),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     Unprivileged nobody;
     ASSERT_TRUE(nobody.Active());
     FolderLock lock;

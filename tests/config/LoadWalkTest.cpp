@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "TestFolder.h"
-#include "ini/Cp1251.h"
-#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "ini/Cp1251.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "TestFolder.h"
-#include "ini/IniError.h"
-#include "config/SaveRefusal.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "config/SaveRefusal.h"
+#include "ini/IniError.h"
 
 namespace fs = std::filesystem;
 
@@ -55,26 +55,25 @@ std::string InsertedAfter(const std::string& original, const std::string& anchor
 // keys are written.
 std::string NewModemSection(std::string_view nameBytes, std::array<std::string_view, 14> v) {
     return CrlfLines({"[" + std::string(nameBytes) + "]"}) +
-           CrlfLines({"Port=" + std::string(v[0]), "Baud=" + std::string(v[1]),
-                      "ConnectTime=" + std::string(v[2]), "LockDTE=" + std::string(v[3]),
-                      "CheckDCD=" + std::string(v[4]), "HwFlowCtrl=" + std::string(v[5]),
-                      "CmdInit=" + std::string(v[6]), "CmdLeasedLine=" + std::string(v[7]),
-                      "CmdNoDialTone=" + std::string(v[8]), "CmdCheckDialTone=" + std::string(v[9]),
-                      "CmdDialPrefix=" + std::string(v[10]), "CmdDialSufix=" + std::string(v[11]),
-                      "CmdAnswer=" + std::string(v[12]), "CmdHangUp=" + std::string(v[13])});
+           CrlfLines({"Port=" + std::string(v[0]), "Baud=" + std::string(v[1]), "ConnectTime=" + std::string(v[2]),
+                      "LockDTE=" + std::string(v[3]), "CheckDCD=" + std::string(v[4]),
+                      "HwFlowCtrl=" + std::string(v[5]), "CmdInit=" + std::string(v[6]),
+                      "CmdLeasedLine=" + std::string(v[7]), "CmdNoDialTone=" + std::string(v[8]),
+                      "CmdCheckDialTone=" + std::string(v[9]), "CmdDialPrefix=" + std::string(v[10]),
+                      "CmdDialSufix=" + std::string(v[11]), "CmdAnswer=" + std::string(v[12]),
+                      "CmdHangUp=" + std::string(v[13])});
 }
 
 std::string DefaultModemSection(std::string_view nameBytes, std::string_view port, std::string_view hw = "0") {
-    return NewModemSection(nameBytes, {port, "115200", "60", "1", "1", hw, "AT&F^M", "AT&L1^M", "ATX1^M", "^M",
-                                       "ATDP", "ATA^M", "ATDP1^M", "ATH^M"});
+    return NewModemSection(nameBytes, {port, "115200", "60", "1", "1", hw, "AT&F^M", "AT&L1^M", "ATX1^M", "^M", "ATDP",
+                                       "ATA^M", "ATDP1^M", "ATH^M"});
 }
 
 std::string NewChannelSection(std::string_view port, std::string_view modemBytes, std::string_view mode,
                               std::string_view line, std::string_view rings, std::string_view checkTime) {
     return "[Channels\\Com" + std::string(port) + "]\r\n" +
-           CrlfLines({"Modem=" + std::string(modemBytes), "Mode=" + std::string(mode),
-                      "Line=" + std::string(line), "RingCount=" + std::string(rings),
-                      "CheckLineTime=" + std::string(checkTime)});
+           CrlfLines({"Modem=" + std::string(modemBytes), "Mode=" + std::string(mode), "Line=" + std::string(line),
+                      "RingCount=" + std::string(rings), "CheckLineTime=" + std::string(checkTime)});
 }
 
 // Moves a file's modification time into the past so that any rewrite shows.
@@ -99,6 +98,7 @@ TEST_P(FilePathTest, JoinsWithOneSeparator) {
     EXPECT_EQ(ChannelFilePath(GetParam().folder).parent_path(), ModemFilePath(GetParam().folder).parent_path());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FilePathTest,
                          testing::Values(
 #ifdef _WIN32
@@ -110,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FilePathTest,
                              PathCase{"//srv", "//srv/Modems.ini"},
 #endif
                              PathCase{"orvek", "orvek/Modems.ini"}, PathCase{"", "Modems.ini"}));
+// clang-format on
 
 // ---------------------------------------------------------------- loading
 
@@ -124,18 +125,18 @@ TEST(LoadModems, ReadsEveryFieldAsTheFileHoldsIt) {
     const ModemList list = Load(FixturePath("bound"));
     ASSERT_EQ(list.Count(), 2);
     // A's line settings come from Channels\Com3, the first of the two sections naming it.
-    EXPECT_EQ(list.At(0), Entry("A", {"3", "57600", "AT&F&C1^M", "ATH0^M", "AT&L1^M", "ATX3^M", "ATDT", "^M",
-                                      "ATA^M", "ATDP1^M", "090", "1", "0", "0", "Leased", "Client", "3", "10"}));
+    EXPECT_EQ(list.At(0), Entry("A", {"3", "57600", "AT&F&C1^M", "ATH0^M", "AT&L1^M", "ATX3^M", "ATDT", "^M", "ATA^M",
+                                      "ATDP1^M", "090", "1", "0", "0", "Leased", "Client", "3", "10"}));
     // Values of the wrong form are loaded as they stand.
-    EXPECT_EQ(list.At(1), Entry("Модем В", {"5", "$1C200", "ATZ^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP", "^M",
-                                            "ATA^M", "ATDP1^M", "60", "2", "1", "-3", "Dialup", "Dual", "0", "5"}));
+    EXPECT_EQ(list.At(1), Entry("Модем В", {"5", "$1C200", "ATZ^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP", "^M", "ATA^M",
+                                            "ATDP1^M", "60", "2", "1", "-3", "Dialup", "Dual", "0", "5"}));
 }
 
 TEST(LoadModems, SectionWithoutKeysGetsTheMissingOnLoadValues) {
     const ModemList list = Load(FixturePath("nokeys"));
     ASSERT_EQ(Names(list), std::vector<std::string>{"Пустой"});
-    EXPECT_EQ(list.At(0), Entry("Пустой", {"1", "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP", "^M",
-                                           "ATA^M", "ATDP1^M", "60", "1", "1", "1", "Dialup", "Server", "1", "0"}));
+    EXPECT_EQ(list.At(0), Entry("Пустой", {"1", "115200", "AT&F^M", "ATH^M", "AT&L1^M", "ATX1^M", "ATDP", "^M", "ATA^M",
+                                           "ATDP1^M", "60", "1", "1", "1", "Dialup", "Server", "1", "0"}));
 }
 
 TEST(LoadModems, ChannelOfAnotherPortStillSuppliesTheLineSettings) {
@@ -154,9 +155,9 @@ TEST(LoadModems, ChannelOfAnotherPortStillSuppliesTheLineSettings) {
 // the user set there.
 struct ChannelChoiceCase {
     const char* label;
-    const char* port;  // of modem A
+    const char* port;      // of modem A
     const char* channels;  // the channel file, CRLF
-    const char* line;  // what A reads
+    const char* line;      // what A reads
 };
 
 void PrintTo(const ChannelChoiceCase& c, std::ostream* os) { *os << c.label; }
@@ -172,6 +173,7 @@ TEST_P(ChannelChoiceTest, OwnPortFirstThenFileOrder) {
     EXPECT_EQ(list.At(0)[fLine], GetParam().line);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ChannelChoiceTest,
     testing::Values(
@@ -194,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "[Channels\\Com9]\r\nModem=A\r\nLine=Manual\r\n[Channels\\Comx]\r\nModem=A\r\nLine=Leased\r\n",
                           "Leased"}),
     [](const auto& info) { return std::string(info.param.label); });
+// clang-format on
 
 struct BindCase {
     const char* modemLine;  // the Modem line of the only channel section
@@ -209,12 +212,14 @@ TEST_P(LoadBindingTest, ModemValueMustEqualTheNameCaseIncluded) {
     EXPECT_EQ(Load(folder.Path()).Count(), GetParam().binds ? 1 : 0) << GetParam().modemLine;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, LoadBindingTest,
                          testing::Values(BindCase{"Modem=Modem 1", true}, BindCase{"modem = Modem 1 ", true},
                                          BindCase{"Modem=modem 1", false}, BindCase{"Modem=MODEM 1", false},
                                          BindCase{"Modem=Modem 1x", false}, BindCase{"Modem=Modem", false},
                                          BindCase{"Modem=", false}, BindCase{"Modem", false},
                                          BindCase{";Modem=Modem 1", false}));
+// clang-format on
 
 struct MissingCase {
     const char* name;
@@ -235,6 +240,7 @@ TEST_P(LoadMissingTest, NothingToShow) {
     EXPECT_FALSE(fs::exists(folder.Path() / "OrvekS.ini") && !GetParam().channelBytes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, LoadMissingTest,
                          testing::Values(MissingCase{"no channel file", true, nullptr},
                                          MissingCase{"empty channel file", true, ""},
@@ -246,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LoadMissingTest,
                              for (char& c : name) if (c == ' ') c = '_';
                              return name;
                          });
+// clang-format on
 
 TEST(LoadModems, AppendsToTheListAndSelectsTheFirst) {
     ModemList list;
@@ -399,6 +406,7 @@ ModemEntry Changed(ModemEntry entry, std::string name, std::initializer_list<std
 ModemEntry NewEntry() { return NewModemEntry(1, {1, 2}); }
 
 std::vector<FreshCase> FreshCases() {
+    // clang-format off
     return {
         {"NewEntry", {NewEntry()},
          CrlfLines({"[Modem 1]", "Port=1", "Baud=115200", "ConnectTime=60", "LockDTE=1", "CheckDCD=1", "HwFlowCtrl=0",
@@ -425,6 +433,7 @@ std::vector<FreshCase> FreshCases() {
          NewChannelSection("1", kModemBBytes, "Server", "\xc2\xfb\xe4\xe5\xeb\xe5\xed\xed\xe0\xff", "1", "0"),
          {"Модем Б"}},
     };
+    // clang-format on
 }
 
 class FreshSaveTest : public testing::TestWithParam<FreshCase> {};
@@ -508,7 +517,7 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
     list.Select(2);
     try {
         FolderSnapshot none;
-    SaveModems(list, folder.Path(), none);
+        SaveModems(list, folder.Path(), none);
         ADD_FAILURE() << "the save succeeded";
     } catch (const SaveRefusal& e) {
         EXPECT_EQ(e.Entry(), c.entry);
@@ -521,6 +530,7 @@ TEST_P(SaveFailureTest, RefusedEntryStopsTheSaveBeforeAnythingIsWritten) {
     EXPECT_EQ(list.SelectedIndex(), 2);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SaveFailureTest,
     testing::Values(FailureCase{"LineBreakInName", Changed(NewEntry(), "Bad\nName", {{fPort, "2"}}), 1, kNameField,
@@ -538,5 +548,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"NulInPort", Changed(NewEntry(), "Bad", {{fPort, std::string("2\0", 2)}}), 1, fPort,
                                 RefusalReason::LineBreak}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -19,6 +19,7 @@ TEST(NewModemEntry, TakesNameFromOrdinalAndPortFromThatItem) {
 // it is written out here rather than taken from the product's own table.
 TEST(NewModemEntry, HoldsTheNewEntryValues) {
     const ModemEntry entry = NewModemEntry(1, {2});
+    // clang-format off
     const std::vector<std::pair<int, std::string>> expected = {
         {fPort, "2"},               {fBaud, "115200"},          {fCmdInit, "AT&F^M"},
         {fCmdHangUp, "ATH^M"},      {fCmdLeasedLine, "AT&L1^M"}, {fCmdNoDialTone, "ATX1^M"},
@@ -26,6 +27,7 @@ TEST(NewModemEntry, HoldsTheNewEntryValues) {
         {fDialToneCheck, "ATDP1^M"}, {fConnectTime, "60"},       {fLockDTE, "1"},
         {fCheckDCD, "1"},           {fHwFlowCtrl, "0"},         {fLine, "Dialup"},
         {fMode, "Server"},          {fRingCount, "1"},          {fCheckLineTime, "0"}};
+    // clang-format on
     ASSERT_EQ(expected.size(), entry.fields.size());
     for (const auto& [field, value] : expected) {
         EXPECT_EQ(entry[field], value) << kModemFieldNames[static_cast<std::size_t>(field)];
@@ -59,6 +61,7 @@ TEST_P(UnusedModemNameTest, SmallestFreeNumberFromTheOrdinal) {
     EXPECT_EQ(UnusedModemName(c.from, list, c.sections, c.keep), c.name);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, UnusedModemNameTest,
     testing::Values(
@@ -74,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnusedNameCase{"TheResetEntryGivesWayToAnother", 2, {"Modem 2", "B"}, {"Modem 2", "B"}, 1, "Modem 3"},
         UnusedNameCase{"ItsOwnSectionInOtherCase", 2, {"A", "modem 2"}, {"A", "modem 2"}, 1, "Modem 2"}),
     [](const auto& info) { return std::string(info.param.label); });
+// clang-format on
 
 TEST(MissingOnLoadValue, DiffersFromNewEntryOnlyInFlowControlAndPort) {
     const ModemEntry fresh = NewModemEntry(1, {5});

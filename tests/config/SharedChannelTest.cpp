@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "TestFolder.h"
-#include "ini/IniError.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
 #include "config/SharedChannel.h"
+#include "ini/IniError.h"
 
 namespace fs = std::filesystem;
 

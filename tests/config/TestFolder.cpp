@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-
 namespace fs = std::filesystem;
 
 fs::path TestFolder::CopyFixture(std::string_view name) const {

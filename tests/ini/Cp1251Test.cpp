@@ -38,6 +38,7 @@ TEST_P(Cp1251Mapping, MatchesTheWindowsCodePage) {
     EXPECT_EQ(cp1251::Encode(m.utf8), Byte(m.byte));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Cp1251Mapping, testing::Values(
     Mapping{0x41, "A"}, Mapping{0x7F, "\x7F"},
     Mapping{0x80, "Ђ"}, Mapping{0x81, "Ѓ"}, Mapping{0x82, "‚"}, Mapping{0x88, "€"},
@@ -47,10 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp1251Mapping, testing::Values(
     Mapping{0xA8, "Ё"}, Mapping{0xAD, "\xC2\xAD"}, Mapping{0xB4, "ґ"}, Mapping{0xB8, "ё"},
     Mapping{0xB9, "№"}, Mapping{0xBF, "ї"}, Mapping{0xC0, "А"}, Mapping{0xDF, "Я"},
     Mapping{0xE0, "а"}, Mapping{0xFF, "я"}));
+// clang-format on
 
-TEST(Cp1251, DecodesMixedText) {
-    EXPECT_EQ(cp1251::Decode("Com1 (\xE7\xE0\xED\xFF\xF2)"), "Com1 (занят)");
-}
+TEST(Cp1251, DecodesMixedText) { EXPECT_EQ(cp1251::Decode("Com1 (\xE7\xE0\xED\xFF\xF2)"), "Com1 (занят)"); }
 
 class Cp1251Refusal : public testing::TestWithParam<const char*> {};
 
@@ -59,6 +59,7 @@ TEST_P(Cp1251Refusal, HasNoForm) {
     EXPECT_FALSE(cp1251::HasForm(GetParam()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Cp1251Refusal, testing::Values(
     "日本", "Modem 😀", "é", "Ā",
     "\xC3",              // cut short
@@ -68,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp1251Refusal, testing::Values(
     "\xED\xA0\x80",      // a surrogate
     "\xF4\x90\x80\x80",  // past U+10FFFF
     "ok\xFF"));
+// clang-format on
 
 TEST(Cp1251, EncodesAsciiAndCyrillic) {
     EXPECT_EQ(cp1251::Encode("Модем 1"), "\xCC\xEE\xE4\xE5\xEC 1");
@@ -79,10 +81,21 @@ std::set<std::pair<int, int>> ExpectedCasePairs() {
     std::set<std::pair<int, int>> pairs;
     for (int b = 'A'; b <= 'Z'; ++b) pairs.insert({b, b + 0x20});
     for (int b = 0xC0; b <= 0xDF; ++b) pairs.insert({b, b + 0x20});
-    for (const auto& p : {std::pair{0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C},
-                          {0x8D, 0x9D}, {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2},
-                          {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
-                          {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE}}) {
+    for (const auto& p : {std::pair{0x80, 0x90},
+                          {0x81, 0x83},
+                          {0x8A, 0x9A},
+                          {0x8C, 0x9C},
+                          {0x8D, 0x9D},
+                          {0x8E, 0x9E},
+                          {0x8F, 0x9F},
+                          {0xA1, 0xA2},
+                          {0xA3, 0xBC},
+                          {0xA5, 0xB4},
+                          {0xA8, 0xB8},
+                          {0xAA, 0xBA},
+                          {0xAF, 0xBF},
+                          {0xB2, 0xB3},
+                          {0xBD, 0xBE}}) {
         pairs.insert(p);
     }
     return pairs;
@@ -92,8 +105,8 @@ TEST(Cp1251, FoldsExactlyTheCodePagesCasePairs) {
     const auto pairs = ExpectedCasePairs();
     for (int a = 0; a < 256; ++a) {
         for (int b = a + 1; b < 256; ++b) {
-            const bool folded = cp1251::FoldByte(static_cast<unsigned char>(a)) ==
-                                cp1251::FoldByte(static_cast<unsigned char>(b));
+            const bool folded =
+                cp1251::FoldByte(static_cast<unsigned char>(a)) == cp1251::FoldByte(static_cast<unsigned char>(b));
             EXPECT_EQ(folded, pairs.count({a, b}) == 1) << std::hex << a << " and " << b;
         }
     }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FileBytes.h"
-#include "FolderNames.h"
 #include "FlushMessage.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "ini/IniFile.h"
 #include "ini/SectionsGone.h"
@@ -121,9 +121,11 @@ TEST_P(IniConcurrentEdit, AnotherProgramsEditIsKept) {
     EXPECT_EQ(ini.ReadString("X", "Y", ""), "1");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IniConcurrentEdit, testing::Values(
     ConcurrentCase{"BeforeOurWrites", true}, ConcurrentCase{"BetweenWriteAndFlush", false}),
     [](const testing::TestParamInfo<ConcurrentCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniFileFlush, FileRemovedBeforeTheFlushIsCreatedAfresh) {
     TempDir dir;
@@ -212,6 +214,7 @@ const std::string kRemoved = "another program has removed the sections \"Users\"
 const std::string kBeingChanged = "the file is being changed by another program";
 const char* const kFirstSectionAlone = "[S]\r\nA=1\r\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, IniCutShort,
     testing::Values(CutCase{"SameObject", true, false, kFirstSectionAlone, kRemoved},
@@ -224,6 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CutCase{"InsideTheLastLineSeenByAnotherObject", false, false,
                             "[S]\r\nA=1\r\n[Users]\r\nU=1\r\n[Log]\r\nL=", kBeingChanged}),
     [](const testing::TestParamInfo<CutCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 // What a flush was refused for, when another program removed sections: a
 // SectionsGone with the file and the names as the file spelled them.

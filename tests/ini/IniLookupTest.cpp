@@ -22,9 +22,11 @@ constexpr const char* kDefault = "<default>";
 
 // Keys as the tests ask for them (UTF-8), spellings in the file vary their case.
 // "Ёлка" and "ключ" fold through the code page's own case pairs.
+// clang-format off
 const std::vector<std::string> kKeys = {
     "Modem", "Mode", "M", "Port", "", "Ключ", "ёлка", "AVeryLongKeyNameOfMoreThanSixteenBytes", "Missing",
     "A=B", "K\rL"};
+// clang-format on
 
 using Query = std::pair<std::string, std::string>;  // section, key
 
@@ -42,8 +44,8 @@ public:
         const int sections = 20 + Below(30);
         for (int i = 0; i < sections; ++i) {
             // Repeats only late, so that the first sections make a long walk.
-            const std::string name = i > 18 && Chance(5) ? names_[Below(static_cast<int>(names_.size()))]
-                                                        : "Sect " + std::to_string(i);
+            const std::string name =
+                i > 18 && Chance(5) ? names_[Below(static_cast<int>(names_.size()))] : "Sect " + std::to_string(i);
             names_.push_back(name);
             text += Pick<std::string>({"", " ", "\t"}) + "[" + Spelled(name) + "]" + ending;
             const int lines = Chance(7) ? 70 + Below(10) : Below(12);  // some beyond the key table
@@ -59,7 +61,9 @@ private:
             case 0: return "";
             case 1: return "Name=a Modem b\tm" + Value();  // key letters after blanks
             case 2: return Blanks() + Spelled(FileKey());  // a key without '=' hides later ones
-            case 3: return "\x01" "Modem=control";        // no blank: the key is "\x01Modem"
+            case 3:
+                return "\x01"
+                       "Modem=control";  // no blank: the key is "\x01Modem"
             default: return Blanks() + Spelled(FileKey()) + Blanks() + "=" + Blanks() + Value();
         }
     }
@@ -186,8 +190,8 @@ TEST_P(IniLookup, ReadsAfterWritesSeeTheWrites) {
     std::vector<Write> writes;
     for (int i = 0; i < 6; ++i) {
         ReadAll(ini, queries);  // whatever the reads remember, the write must outdate it
-        writes.push_back({sections[random() % sections.size()], keys[random() % keys.size()],
-                          "written " + std::to_string(i)});
+        writes.push_back(
+            {sections[random() % sections.size()], keys[random() % keys.size()], "written " + std::to_string(i)});
         ini.WriteString(writes.back().section, writes.back().key, writes.back().value);
         EXPECT_EQ(ReadAll(ini, queries), ReadFreshAfter(file, writes, queries))
             << "after writing " << writes.back().section << "/" << writes.back().key;

@@ -25,16 +25,20 @@ public:
     explicit Dice(std::uint32_t seed) : engine_(seed) {}
     std::size_t Roll(std::size_t sides) { return engine_() % sides; }
     template <class T>
-    const T& Pick(const std::vector<T>& from) { return from[Roll(from.size())]; }
+    const T& Pick(const std::vector<T>& from) {
+        return from[Roll(from.size())];
+    }
 
 private:
     std::mt19937 engine_;
 };
 
+// clang-format off
 const std::vector<std::string> kPieces = {
     "[", "]", "=", " ", "\t", "\r", "\n", "\r\n", "\r\n", "\n", "a", "A", "b", "B",
     "\"", ";", "\xC0", "\xE0", "\xA8", "\xB8", "x=1", "[a]", "[A]\r\n", "[b]\n", "a=", "B = 2",
     "'", "\v", "\x1A", "\xA0"};
+// clang-format on
 const std::vector<std::string> kNames = {"a", "A", "b", "ab", "", "x", "а", "Ё", "ё", "[a", "a]"};
 const std::vector<std::string> kValues = {"1", "", "x y", "\"q\"", "2", "=", "[z]", "ж", "'q'"};
 
@@ -123,16 +127,12 @@ TEST(IniModel, EditsFlushedAsTheyGoReadAndWriteAsTheRulesSay) {
             const std::string& key = dice.Pick(kNames);
             if (key.starts_with("[") || IniModel::Trim(InFile(section)).empty()) continue;
             switch (dice.Roll(3)) {
-            case 0:
-                ASSERT_TRUE(r.ReadsAsTheModel(section, key));
-                break;
-            case 1:
-                r.Write(section, key, dice.Pick(kValues));
-                break;
-            default:
-                r.Ini().UpdateFile();
-                ASSERT_EQ(r.Disk(), r.Expected().Bytes());
-                ASSERT_TRUE(r.ListsTheModelsSections());
+                case 0: ASSERT_TRUE(r.ReadsAsTheModel(section, key)); break;
+                case 1: r.Write(section, key, dice.Pick(kValues)); break;
+                default:
+                    r.Ini().UpdateFile();
+                    ASSERT_EQ(r.Disk(), r.Expected().Bytes());
+                    ASSERT_TRUE(r.ListsTheModelsSections());
             }
         }
     }

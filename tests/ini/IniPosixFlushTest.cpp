@@ -9,9 +9,9 @@
 #include <string>
 
 #include "FileBytes.h"
-#include "FolderNames.h"
-#include "FlushMessage.h"
 #include "FileSizeLimit.h"
+#include "FlushMessage.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "Unprivileged.h"
 #include "ini/IniFile.h"
@@ -123,11 +123,13 @@ TEST_P(IniSymlink, IsWrittenThroughAndStaysALink) {
     EXPECT_EQ(NamesIn(dir / "a"), other);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IniSymlink, testing::Values(
     LinkCase{"SameFolder", "real/link.ini", "f.ini", "real/f.ini"},
     LinkCase{"OtherFolder", "a/link.ini", "../real/f.ini", "real/f.ini"},
     LinkCase{"Absolute", "a/link.ini", "ABSOLUTE", "real/f.ini"}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniFilePosix, ChainOfLinksAndADanglingLink) {
     TempDir dir;
@@ -200,6 +202,7 @@ TEST_P(IniAccess, RefusesOrWritesInPlaceAsThePermissionsAllow) {
     EXPECT_EQ(NamesIn(folder), c.fileMode ? std::set<std::string>{"OrvekS.ini"} : std::set<std::string>{});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IniAccess, testing::Values(
     AccessCase{"ReadOnlyFileInWritableFolder", 0755, 0444, false},
     AccessCase{"ReadOnlyFileInReadOnlyFolder", 0555, 0444, false},
@@ -207,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IniAccess, testing::Values(
     AccessCase{"NoFileInReadOnlyFolder", 0555, std::nullopt, false},
     AccessCase{"WritableFileInReadOnlyFolder", 0555, 0644, true}),
     [](const testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 struct FullDiskCase {
     const char* name;
@@ -239,9 +243,11 @@ TEST_P(IniFullDisk, RefusedWriteLeavesTheFileAndNoTemporaryFile) {
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"Modems.ini"});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IniFullDisk, testing::Values(
     FullDiskCase{"Atomic", 0755}, FullDiskCase{"InPlace", 0555}),
     [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

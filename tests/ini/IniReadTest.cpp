@@ -35,6 +35,7 @@ TEST_P(IniRead, GivesTheValueTheWindowsFunctionsWould) {
 // Cyrillic bytes are spelled out so that the table does not lean on the converter.
 const std::string kModem1Upper = "\xCC\xCE\xC4\xC5\xCC 1";  // МОДЕМ 1
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Syntax, IniRead, testing::Values(
     ReadCase{"PlainKey", "[S]\r\nK=v\r\n", "S", "K", "v"},
     ReadCase{"BlanksAroundKeyAndValue", "[S]\r\n \t Key \t=  va lue \t\r\n", "S", "Key", "va lue"},
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniRead, testing::Values(
     ReadCase{"GivenNamesTrimmed", "[S]\r\nK=1\r\n", " S\t", " K ", "1"},
     ReadCase{"NameWithoutCodePageFormMatchesNothing", "[S]\r\nK=1\r\n", "日本", "K", std::nullopt}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniFileRead, MissingFileHasNoSectionsAndGivesDefaults) {
     TempDir dir;
@@ -139,8 +141,8 @@ TEST(IniFileRead, ServerFixture) {
     TempDir dir;
     WriteBytes(dir / "OrvekS.ini", Fixture("server-crlf.ini"));
     const IniFile ini(dir / "OrvekS.ini");
-    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Main", "Channels\\Com1",
-                                                            "КАНАЛЫ\\Резерв", "channels\\com1"}));
+    EXPECT_EQ(ini.ReadSections(),
+              (std::vector<std::string>{"Main", "Channels\\Com1", "КАНАЛЫ\\Резерв", "channels\\com1"}));
     EXPECT_EQ(ini.ReadString("Main", "Name", kDefault), "Сервер связи");
     EXPECT_EQ(ini.ReadString("Main", "Title", kDefault), "  Главный  ");
     EXPECT_EQ(ini.ReadString("CHANNELS\\com1", "modem", kDefault), "Модем 1");

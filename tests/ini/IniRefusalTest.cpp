@@ -45,6 +45,7 @@ TEST_P(IniRefusal, RaisesAMessageNamingFileSectionAndKeyAndWritesNothing) {
     EXPECT_EQ(ReadBytes(dir / "f.ini"), kBefore);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IniRefusal, testing::Values(
     Refusal{"CrInValue", "S", "K", "AT\rATZ", "S", "K"},
     Refusal{"LfInValue", "S", "K", "1\n[Evil]", "S", "K"},
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IniRefusal, testing::Values(
     Refusal{"EmptySectionName", "", "K", "2", "", "K"},
     Refusal{"BlankSectionName", " \t", "K", "2", " \\t", "K"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniFileRefusal, EarlierWritesSurviveARefusedOne) {
     TempDir dir;

@@ -35,6 +35,7 @@ TEST_P(IniSectionsWithKey, GivesWhatReadStringGivesForEachSection) {
     EXPECT_EQ(Pairs(IniFile(dir / "f.ini").ReadSectionsWithKey(c.key)), ByReadString(ini, c.key));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Files, IniSectionsWithKey, testing::Values(
     WalkCase{"InFileOrder", "[B]\r\nK=2\r\n[A]\r\nK=1\r\n", "K", {{"B", "2"}, {"A", "1"}}},
     WalkCase{"KeyMissing", "[A]\r\nJ=1\r\n[B]\r\nK=2\r\n", "K", {{"B", "2"}}},
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Files, IniSectionsWithKey, testing::Values(
     WalkCase{"KeyWithoutCodePageForm", "[A]\r\nK=1\r\n", "K\u4E00", {}},
     WalkCase{"EmptyKey", "[A]\r\n=1\r\n[B]\r\nK=2\r\n", "", {{"A", "1"}}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniSectionsWithKeyAfterWrites, SeesTheWritesOfTheObject) {
     TempDir dir;

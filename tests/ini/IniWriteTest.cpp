@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FileBytes.h"
-#include "FolderNames.h"
 #include "Fixture.h"
+#include "FolderNames.h"
 #include "TempDir.h"
 #include "ini/IniFile.h"
 
@@ -54,6 +54,7 @@ TEST_P(IniWrite, ReadsBackWhatWasWrittenBeforeAndAfterTheFlush) {
     EXPECT_EQ(IniFile(dir / "f.ini").ReadString(last.section, last.key, "<default>"), last.value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rules, IniWrite, testing::Values(
     WriteCase{"OnlyTheKeysLineChanges", "; head\r\n[S]\r\nA=1\r\nB = 2 \r\n;c\r\n\r\n[T]\r\nB=7\r\n",
               {{"S", "B", "3"}}, "; head\r\n[S]\r\nA=1\r\nB=3\r\n;c\r\n\r\n[T]\r\nB=7\r\n"},
@@ -111,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, IniWrite, testing::Values(
     WriteCase{"LastOfTwoWritesWins", "[S]\r\nA=0\r\n", {{"S", "A", "1"}, {"S", "A", "0"}},
               "[S]\r\nA=0\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(IniFileWrite, ServerFixtureChangesOnlyTheEditedLines) {
     TempDir dir;
@@ -231,7 +233,8 @@ TEST(IniFileWrite, ManyNewSectionsAreEachFoundByAnySpelling) {
     ini.UpdateFile();
     EXPECT_EQ(ReadBytes(dir / "f.ini"), expected);
     const IniFile again(dir / "f.ini");
-    for (int m = 0; m < 70; ++m) EXPECT_EQ(again.ReadString("sec\xd1\x8f" + std::to_string(m), "A", "-"), "v" + std::to_string(m));
+    for (int m = 0; m < 70; ++m)
+        EXPECT_EQ(again.ReadString("sec\xd1\x8f" + std::to_string(m), "A", "-"), "v" + std::to_string(m));
 }
 
 namespace {

@@ -15,10 +15,9 @@ struct PrintableCase {
 class PrintableTest : public testing::TestWithParam<PrintableCase> {};
 
 // A message quotes a name or key on one line, and every byte of it stays visible.
-TEST_P(PrintableTest, SpellsOutWhatALineCannotShow) {
-    EXPECT_EQ(utf8::Printable(GetParam().text), GetParam().shown);
-}
+TEST_P(PrintableTest, SpellsOutWhatALineCannotShow) { EXPECT_EQ(utf8::Printable(GetParam().text), GetParam().shown); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PrintableTest,
     testing::Values(PrintableCase{"Plain", "Модем 1", "Модем 1"},
@@ -28,5 +27,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PrintableCase{"NotUtf8", "a\xff\xc3", "a\\xFF\\xC3"},
                     PrintableCase{"CutSequenceBeforeAscii", "\xd0z", "\\xD0z"}),
     [](const auto& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace

@@ -69,10 +69,12 @@ TEST_P(ReadPieces, HoldsOnlyTheSameBytes) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ReadPieces,
                          testing::Values(Shape{0, SIZE_MAX}, Shape{1, SIZE_MAX}, Shape{100, 7}, Shape{kPiece - 1, SIZE_MAX},
                                          Shape{kPiece, SIZE_MAX}, Shape{kPiece + 1, SIZE_MAX}, Shape{3 * kPiece + 5, 1000},
                                          Shape{2 * kPiece, kPiece / 2 + 1}));
+// clang-format on
 
 TEST(ReadPieces, StopsOneBytePastTheLimit) {
     ServedFile file{Pattern(3 * kPiece)};

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "IaxModem.h"
-#include "PortSeamTest.h"
 #include "IaxmodemAnswer.h"
+#include "PortSeamTest.h"
 #include "TranscriptLines.h"
 #include "port/ModemCheck.h"
 
@@ -71,6 +71,7 @@ TEST_P(ModemCheckIaxmodemTable, AnswersAsTheModemDoes) {
     EXPECT_EQ(ProbeComPort(kPort, places()), ProbeResult::Free);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     InitStrings, ModemCheckIaxmodemTable,
     ::testing::Values(
@@ -85,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The default dial-tone check dials: the check sends nothing then.
         IaxCase{"DialToneCheckCommand", "ATDP1^M", ModemVerdict::WouldTakeLine, ModemCheckStep::Init, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

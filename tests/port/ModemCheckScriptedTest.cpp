@@ -121,6 +121,7 @@ void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 const std::vector<std::string> kEchoedOk = {"AT", "OK", "AT&F", "OK", "ATI", kIdentity, "OK", "ATH", "OK"};
 const std::string kAllSent = "AT\rAT&F\rATI\rATH\r";
 
+// clang-format off
 const ScriptCase kScriptCases[] = {
     {"VerboseWithEcho", "AT&F^M", Modem{}, ModemVerdict::AnsweredOk, ModemCheckStep::HangUp, "OK", kEchoedOk,
      kAllSent},
@@ -161,6 +162,7 @@ const ScriptCase kScriptCases[] = {
      ""},
     {"InitStringThatAnswers", "ATS0=0A^M", Modem{}, ModemVerdict::WouldTakeLine, ModemCheckStep::Init, "", {}, ""},
 };
+// clang-format on
 
 class ModemCheckScriptedTest : public PortSeamTest {
 protected:
@@ -280,6 +282,7 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
+// clang-format off
 const LineCase kLineCases[] = {
     {"HardwareFlowAt115200", Modem{}, 115200, FlowControl::Hardware, B115200},
     {"SoftwareFlowAt9600", Modem{}, 9600, FlowControl::Software, B9600},
@@ -288,6 +291,7 @@ const LineCase kLineCases[] = {
     {"HangUpMidReply", AnswersTo("AT", Answer{{Piece{0ms, "\r\nO"}}, true}), 57600, FlowControl::Hardware, B57600,
      true},
 };
+// clang-format on
 
 class ModemCheckLineTable : public ModemCheckScriptedTest, public ::testing::WithParamInterface<LineCase> {};
 

@@ -25,6 +25,7 @@ TEST_P(ResultCodeTable, TellsFinalCodesFromEverythingElse) {
     EXPECT_EQ(ResultCodeOf(GetParam().line), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, ResultCodeTable,
                          ::testing::Values(CodeCase{"OK", ResultCode::Ok}, CodeCase{"0", ResultCode::Ok},
                                            CodeCase{"ERROR", ResultCode::Error}, CodeCase{"4", ResultCode::Error},
@@ -54,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, ResultCodeTable,
                                            CodeCase{"CONNECTED", ResultCode::NotFinal},
                                            CodeCase{"40", ResultCode::NotFinal},
                                            CodeCase{"56000", ResultCode::NotFinal}));
+// clang-format on
 
 TEST(ReplyLines, EveryRunOfCrAndLfEndsOneLineWhateverTheReadsAre) {
     const std::string reply = "\r\nATI\r\r\nspandsp\n\rx\r\r\n\n\rOK\n0\r";
@@ -91,6 +93,7 @@ TEST_P(CaretCommandsTable, SendsEveryCaretMAsCrEndingACommand) {
     EXPECT_EQ(CaretCommands(GetParam().stored), GetParam().commands);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Stored, CaretCommandsTable,
                          ::testing::Values(CaretCase{"AT&F^M", {"AT&F\r"}}, CaretCase{"ATH^M", {"ATH\r"}},
                                            CaretCase{"AT&F^MATX1^M", {"AT&F\r", "ATX1\r"}},
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, CaretCommandsTable,
                                            // Only a caret and a capital M: "^m" and a lone caret are text.
                                            CaretCase{"AT^m", {"AT^m"}}, CaretCase{"AT^^M", {"AT^\r"}},
                                            CaretCase{"AT S7=^M", {"AT S7=\r"}}));
+// clang-format on
 
 struct TakingCase {
     const char* command;
@@ -114,6 +118,7 @@ TEST_P(TakesTheLineTable, FindsDialAndAnswerCommandsOnly) {
     EXPECT_EQ(TakesTheLine(GetParam().command), GetParam().takes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Commands, TakesTheLineTable,
     ::testing::Values(TakingCase{"AT\r", false}, TakingCase{"AT&F\r", false}, TakingCase{"ATH\r", false},
@@ -127,5 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TakingCase{"A/", true}, TakingCase{"xyATDT1\r", true}, TakingCase{"ATAT\r", true},
                       // Without AT the modem takes no command at all.
                       TakingCase{"D123\r", false}, TakingCase{"", false}));
+// clang-format on
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST_P(PlantedSeamFileTest, TheProbeNeitherHangsNorBelievesIt) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the probe's verdict or the holder is wrong";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, PlantedSeamFileTest,
     ::testing::Values(
@@ -102,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 ProbeResult::Busy, PortHolder{::getpid(), std::string(64, 'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif  // _WIN32

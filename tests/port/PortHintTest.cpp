@@ -82,6 +82,7 @@ std::string GroupNameOf(gid_t gid) {
 
 std::optional<PortHolder> Holder(long pid, const char* program) { return PortHolder{pid, program}; }
 
+// clang-format off
 const HintCase kHintCases[] = {
     {"FreePortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Free},
     {"MissingPortHasNone", [](const PortSeamTest&, const std::filesystem::path&) {}, PortState::Missing},
@@ -129,6 +130,7 @@ const HintCase kHintCases[] = {
      [](const PortSeamTest&, const std::filesystem::path& device) { GiveNodeTo(device, DialoutGroup(), 0600); },
      PortState::NoAccess},
 };
+// clang-format on
 
 class PortHintTest : public PortSeamTest, public ::testing::WithParamInterface<HintCase> {};
 

@@ -88,6 +88,7 @@ Machine AllFreeMachine() {
     return machine;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Machines, FillTest,
     ::testing::Values(FillCase{"FirstFreeThirdBusy", {{1, F}, {3, B}}, {{1, PortState::Free}, {3, PortState::Busy}}},
@@ -97,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {{2, PortState::Free}, {10, PortState::Busy}, {32, PortState::Free}}},
                       FillCase{"EveryPortFree", AllFreeMachine(), AllFree()}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PortListTest, FillProbesAgainAtEachCall) {
     PortList list;
@@ -132,6 +134,7 @@ TEST_P(SelectTest, ChoosesThePortAndMarksAMissingOne) {
 const PortItem kCom1{1, PortState::Free};
 const PortItem kCom3Busy{3, PortState::Busy};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Selections, SelectTest,
     ::testing::Values(
@@ -161,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"NoPortsAtAll", {}, {1}, {{1, PortState::Missing}}, 0},
         SelectCase{"NoPortsTheMarkMoves", {}, {5, 2}, {{2, PortState::Missing}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(PortListTest, SelectLeavesAFilledListUnprobed) {
     Install({{1, F}, {7, F}});

@@ -131,6 +131,7 @@ Arrange PtyNotOursToOpen(Uart uart) {
 bool TakeFlock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 bool SetExclusive(int fd) { return ioctl(fd, TIOCEXCL) == 0; }
 
+// clang-format off
 const VerdictCase kVerdictCases[] = {
     {"FreePty", FreshPty, Prober::ThisProcess, ProbeResult::Free},
     {"FreePtyUnprivileged",
@@ -195,6 +196,7 @@ const VerdictCase kVerdictCases[] = {
      },
      Prober::ThisProcess, ProbeResult::Absent},
 };
+// clang-format on
 
 void DropPrivileges() {
     if (geteuid() != 0) return;  // already unprivileged
@@ -234,7 +236,8 @@ std::optional<std::string> FillUnprivileged(const PortPlaces& places) {
     close(out[1]);
     std::string labels;
     char buffer[256];
-    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) labels.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        labels.append(buffer, static_cast<std::size_t>(got));
     close(out[0]);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
@@ -292,7 +295,9 @@ TEST_F(NoAccessListTest, ListsTheRefusedPortWithItsOwnLabel) {
     };
     const std::optional<std::string> labels = FillUnprivileged(places());
     if (!labels) GTEST_SKIP() << "cannot probe as an unprivileged user (setuid to 65534 refused)";
-    const auto item = [](int n, PortState state) { return std::to_string(n) + ":" + std::to_string(static_cast<int>(state)) + "|"; };
+    const auto item = [](int n, PortState state) {
+        return std::to_string(n) + ":" + std::to_string(static_cast<int>(state)) + "|";
+    };
     EXPECT_EQ(*labels, item(1, PortState::Free) + item(2, PortState::NoAccess));
 }
 
@@ -386,9 +391,11 @@ TEST_P(DefaultMappingTest, PlacesWithoutAMappingUseTheDefault) {
     EXPECT_EQ(mapped.ComDevice(GetParam().port), std::filesystem::path("/elsewhere"));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ports, DefaultMappingTest,
                          ::testing::Values(MappingCase{1, "/dev/ttyS0"}, MappingCase{2, "/dev/ttyS1"},
                                            MappingCase{10, "/dev/ttyS9"}, MappingCase{32, "/dev/ttyS31"}));
+// clang-format on
 
 }  // namespace
 #endif  // _WIN32

@@ -76,6 +76,7 @@ TEST_P(Win32VerdictTest, ReportsWhatTheDeviceIs) {
     EXPECT_EQ(ProbeComPort(kPort + 1, places()), ProbeResult::Absent);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Devices, Win32VerdictTest,
     testing::Values(
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"HeldWithSharingIsAbsent", [](Win32ProbeTest& t) { return t.File("port"); },
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, ProbeResult::Absent}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(Win32ProbeTest, ClosesTheDeviceAtOnce) {
     const fs::path device = File("port");
@@ -131,9 +133,11 @@ TEST_P(Win32MappingTest, ComNIsTheWin32DeviceName) {
     EXPECT_EQ(mapped.ComDevice(GetParam().port).wstring(), L"C:\\elsewhere");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ports, Win32MappingTest,
                          testing::Values(MappingCase{1, L"\\\\.\\COM1"}, MappingCase{9, L"\\\\.\\COM9"},
                                          MappingCase{10, L"\\\\.\\COM10"}, MappingCase{32, L"\\\\.\\COM32"}));
+// clang-format on
 
 bool UnderWine() {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

@@ -25,6 +25,7 @@ class UucpLockPidTest : public ::testing::TestWithParam<PidCase> {};
 
 TEST_P(UucpLockPidTest, ReadsThePidOrNothing) { EXPECT_EQ(ParseUucpLockPid(GetParam().content), GetParam().expected); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Contents, UucpLockPidTest,
     ::testing::Values(PidCase{"PaddedAscii", "      4242\n", 4242},  //
@@ -45,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PidCase{"AsciiBeyondAnyPid", "99999999999\n", std::nullopt},
                       PidCase{"OverlongFile", std::string(100, '1'), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif  // _WIN32

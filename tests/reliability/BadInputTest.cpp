@@ -10,8 +10,8 @@
 
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "ini/IniError.h"
 #include "config/ModemConfig.h"
+#include "ini/IniError.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using Replacements = std::vector<std::pair<std::string, std::string>>;
 struct Files {
     std::string modems;
     std::string channels;
-    Replacements modemEdits;    // what the save must change in each file, each exactly once
+    Replacements modemEdits;  // what the save must change in each file, each exactly once
     Replacements channelEdits;
     std::string loadedRingCount = "1";
 };
@@ -34,14 +34,26 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& end
 }
 
 std::vector<std::string> ModemLines() {
-    return {"[Modem A]", "Port=1", "Baud=115200", "ConnectTime=60", "LockDTE=1", "CheckDCD=1", "HwFlowCtrl=0",
-            "CmdInit=AT&F^M", "CmdLeasedLine=AT&L1^M", "CmdNoDialTone=ATX1^M", "CmdCheckDialTone=^M",
-            "CmdDialPrefix=ATDP", "CmdDialSufix=ATA^M", "CmdAnswer=ATDP1^M", "CmdHangUp=ATH^M"};
+    return {"[Modem A]",
+            "Port=1",
+            "Baud=115200",
+            "ConnectTime=60",
+            "LockDTE=1",
+            "CheckDCD=1",
+            "HwFlowCtrl=0",
+            "CmdInit=AT&F^M",
+            "CmdLeasedLine=AT&L1^M",
+            "CmdNoDialTone=ATX1^M",
+            "CmdCheckDialTone=^M",
+            "CmdDialPrefix=ATDP",
+            "CmdDialSufix=ATA^M",
+            "CmdAnswer=ATDP1^M",
+            "CmdHangUp=ATH^M"};
 }
 
 std::vector<std::string> ChannelLines() {
-    return {"[Server]", "Name=Orvek", "[Channels\\Com1]", "Modem=Modem A", "Mode=Server",
-            "Line=Dialup", "RingCount=1", "CheckLineTime=0", "Script=dial.scr"};
+    return {"[Server]",    "Name=Orvek",  "[Channels\\Com1]", "Modem=Modem A",  "Mode=Server",
+            "Line=Dialup", "RingCount=1", "CheckLineTime=0",  "Script=dial.scr"};
 }
 
 // The edit every case makes: a new CmdInit and RingCount.
@@ -72,7 +84,8 @@ std::vector<std::string> Insert(std::vector<std::string> lines, std::size_t at, 
 
 std::string ManySections(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += "[Objects\\Item" + std::to_string(i) + "]\r\nA=" + std::to_string(i) + "\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "[Objects\\Item" + std::to_string(i) + "]\r\nA=" + std::to_string(i) + "\r\n";
     return text;
 }
 
@@ -90,6 +103,7 @@ struct BadCase {
 };
 
 std::vector<BadCase> Cases() {
+    // clang-format off
     return {
         {"NulInAnotherSection", [] { return WithChannelLines(Replace(ChannelLines(), "Name=Orvek", std::string("Name=Or\0vek", 11))); }},
         {"NulInAKeyWeNeverWrite",
@@ -176,6 +190,7 @@ std::vector<BadCase> Cases() {
              return files;
          }},
     };
+    // clang-format on
 }
 
 std::string Applied(std::string text, const Replacements& edits) {
@@ -253,15 +268,16 @@ TEST(BadInputValue, NulInALoadedValueStaysWhereItIsAndIsRefusedElsewhere) {
 
     // On port 2 its line settings go into Channels\Com2, which holds no such line.
     list.SetField(0, fPort, "2");
-    EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
-              RefusalFacts(0, fLine, RefusalReason::LineBreak));
+    EXPECT_EQ(SaveMessage(list, folder.Path(), seen), RefusalFacts(0, fLine, RefusalReason::LineBreak));
     EXPECT_EQ(ReadBytes(folder / kModemFileName), modemsAfter);
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 
     list.SetField(0, fLine, "Dialup");
     SaveModems(list, folder.Path(), seen);
-    EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels + "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
-                                 "RingCount=1\r\nCheckLineTime=0\r\n");
+    EXPECT_EQ(ReadBytes(folder / kChannelFileName),
+              files.channels +
+                  "[Channels\\Com2]\r\nModem=Modem A\r\nMode=Server\r\nLine=Dialup\r\n"
+                  "RingCount=1\r\nCheckLineTime=0\r\n");
 }
 
 // Two entries on one port: the first one's save rewrites the channel's Line, so the
@@ -314,6 +330,7 @@ TEST_P(UntouchedValue, LoadsAndStaysByteForByte) {
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), files.channels);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, UntouchedValue,
     testing::Values(UntouchedCase{"QuotesKeepATrailingBlank", "CmdDialPrefix=\"ATDT \"", "ATDT "},
@@ -324,5 +341,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UntouchedCase{"BlanksAroundAPlainValue", "CmdDialPrefix =  ATDT ", "ATDT"},
                     UntouchedCase{"ControlCharacter", "CmdDialPrefix=AT\x01DT", "AT\x01DT"}),
     [](const testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace

@@ -52,11 +52,12 @@ void InAnotherProcess(const std::function<void()>& edit) {
 struct OtherEdit {
     const char* label;
     std::function<std::string(const std::string&)> change;  // of the channel file as loaded
-    bool replaceFile;   // written to a new file renamed over the old one, as editors do
-    bool keepStamp;     // same size, and the modification time put back
+    bool replaceFile;  // written to a new file renamed over the old one, as editors do
+    bool keepStamp;    // same size, and the modification time put back
 };
 
 std::vector<OtherEdit> OtherEdits() {
+    // clang-format off
     return {
         {"KeyOfASectionWeNeverWrite", [](const std::string& t) { return Replaced(t, "Name=Orvek", "Name=Orvek-2"); }, false,
          false},
@@ -70,6 +71,7 @@ std::vector<OtherEdit> OtherEdits() {
          false},
         {"SameSizeAndTimeStamp", [](const std::string& t) { return Replaced(t, "Name=Orvek", "Name=Ovrek"); }, false, true},
     };
+    // clang-format on
 }
 
 void PrintTo(const OtherEdit& e, std::ostream* os) { *os << e.label; }
@@ -211,12 +213,14 @@ TEST_P(RemovedSection, RefusesNamingItUntilTheNextLoad) {
     EXPECT_EQ(ReadBytes(folder / kModemFileName), small_server::ModemsAfter());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, RemovedSection,
     testing::Values(RemovedCase{"FromTheChannelFile", kChannelFileName, "[Extra]\r\nX=1\r\n", "Extra"},
                     RemovedCase{"FromTheModemFile", kModemFileName,
                                 small_server::ServerBytes("[Запасной]\nPort=4\n"), "Запасной"}),
     [](const testing::TestParamInfo<RemovedCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 // What a save wrote is what the next one holds the files to: a channel the save
 // added and another program then removed is refused as removed. Only a snapshot
@@ -236,8 +240,9 @@ TEST(RemovedSection, AddedByTheLastSaveIsHeldToByTheNext) {
     list.SetField(0, fRingCount, "7");
 
     EXPECT_EQ(SaveMessage(list, folder.Path(), seen),
-              UnableToWrite(channels) + ": another program has removed the section \"Channels\\Com5\" from it since it "
-                                        "was read");
+              UnableToWrite(channels) +
+                  ": another program has removed the section \"Channels\\Com5\" from it since it "
+                  "was read");
     EXPECT_EQ(ReadBytes(channels), small_server::ChannelsAfter());
 
     FolderSnapshot none;

@@ -19,8 +19,8 @@
 
 #include "BigServer.h"
 #include "ScratchFolder.h"
-#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
+#include "ini/IniFile.h"
 
 namespace fs = std::filesystem;
 using big_server::kBoundModems;
@@ -32,7 +32,9 @@ using ValueOf = std::string (*)(long iteration);
 
 // Each save gives every modem values that no earlier state held (so every flush
 // changes its file), of changing lengths (so a torn file cannot pass for a whole one).
-std::string CmdInitOf(long i) { return "ATZ" + std::string(static_cast<std::size_t>(i % 5), 'E') + std::to_string(i) + "^M"; }
+std::string CmdInitOf(long i) {
+    return "ATZ" + std::string(static_cast<std::size_t>(i % 5), 'E') + std::to_string(i) + "^M";
+}
 std::string RingCountOf(long i) { return std::to_string(100 + i); }
 
 long EnvNumber(const char* name, long fallback) {
@@ -129,8 +131,8 @@ std::chrono::microseconds TimeOneSave() {
 }
 
 struct Round {
-    long saves = 0;         // whole saves the child reported
-    int killedBy = 0;       // the signal, 0 when the child ended by itself
+    long saves = 0;    // whole saves the child reported
+    int killedBy = 0;  // the signal, 0 when the child ended by itself
     int exitCode = 0;
 };
 
@@ -190,8 +192,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         // The seed gives the delays, not where in a save the kill landed: that is what
         // the saves and the flushes found tell.
         SCOPED_TRACE(testing::Message() << "round " << r << " of " << rounds << ", killed " << delayUs
-                                        << " us after the load, window " << window.count() << " us, "
-                                        << round.saves << " whole saves reported, values from save " << first);
+                                        << " us after the load, window " << window.count() << " us, " << round.saves
+                                        << " whole saves reported, values from save " << first);
         ASSERT_EQ(round.killedBy, SIGKILL) << "the child ended by itself with code " << round.exitCode;
 
         // Both files exist, parse, and hold the values of a whole number of flushes:
@@ -200,7 +202,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
         const long high = low + kBoundModems;
         const long fm = FlushesThatGive(ReadValues(modems, "CmdInit", false), low, high, cmdBase, first, CmdInitOf);
         ASSERT_GE(fm, 0) << "Modems.ini holds no whole state";
-        const long fc = FlushesThatGive(ReadValues(channels, "RingCount", true), low, high, ringBase, first, RingCountOf);
+        const long fc =
+            FlushesThatGive(ReadValues(channels, "RingCount", true), low, high, ringBase, first, RingCountOf);
         ASSERT_GE(fc, 0) << "OrvekS.ini holds no whole state";
         SCOPED_TRACE(testing::Message() << "Modems.ini after " << fm << " flushes, OrvekS.ini after " << fc);
         ASSERT_TRUE(fc == fm || fc == fm - 1) << "each entry's channel follows its modem section: " << fm << " " << fc;
@@ -263,8 +266,8 @@ TEST(CrashSafety, KilledSavesLeaveEachFileBeforeOrAfterOneWholeFlush) {
     SaveModems(list, folder.Path(), seen);
     EXPECT_EQ(ReadBytes(modems), big_server::ModemFile(ValuesAfter(kBoundModems, cmdBase, first, CmdInitOf)));
     EXPECT_EQ(ReadBytes(channels), big_server::ChannelFile(ValuesAfter(kBoundModems, ringBase, first, RingCountOf)));
-    EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{}) << "after the last round left "
-                                                                         << leftoverBefore.size();
+    EXPECT_EQ(TemporaryNames(folder.Path()), std::vector<std::string>{})
+        << "after the last round left " << leftoverBefore.size();
 
     std::cout << "crash: rounds=" << rounds << " mid-save=" << midSave << " leftover-temporary=" << leftovers
               << " anonymous-temporary=" << (anonymous ? "yes" : "no") << " window-us=" << window.count()

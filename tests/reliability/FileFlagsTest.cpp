@@ -74,12 +74,14 @@ TEST_P(FileFlags, AreKeptByTheSave) {
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FileFlags, testing::Values(
     FlagCase{"SynchronousWrites", FS_SYNC_FL},
     FlagCase{"NoDump", FS_NODUMP_FL},
     FlagCase{"NoAccessTimes", FS_NOATIME_FL},
     FlagCase{"AllThree", FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL}),
     [](const testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

@@ -26,9 +26,9 @@ enum class Leads { OutsideTheFolder, InsideTheFolder, Nowhere, ThroughASecondLin
 
 struct LinkCase {
     const char* name;
-    const char* file;    // the server file that is a link
+    const char* file;  // the server file that is a link
     Leads leads;
-    Owner linkOwner;     // of every link in the chain
+    Owner linkOwner;  // of every link in the chain
     Owner targetOwner;
     bool refused;
 };
@@ -86,8 +86,8 @@ TEST_P(LinkInAnotherUsersFolder, IsFollowedForWritingOnlyWhenItLendsNoRights) {
     const std::string message = SaveMessage(list, folder.Path(), none);
 
     if (c.refused) {
-        const std::string expected = UnableToWrite(link) +
-                                     ": it is a link made by another user to a file that user does not own";
+        const std::string expected =
+            UnableToWrite(link) + ": it is a link made by another user to a file that user does not own";
         EXPECT_EQ(message, expected);
         EXPECT_EQ(notice, expected);
         EXPECT_EQ(ReadBytes(target), c.leads == Leads::Nowhere ? std::nullopt : std::optional(Before(c.file)));
@@ -104,6 +104,7 @@ TEST_P(LinkInAnotherUsersFolder, IsFollowedForWritingOnlyWhenItLendsNoRights) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, LinkInAnotherUsersFolder, testing::Values(
     LinkCase{"ToAFileOutside", kChannelFileName, Leads::OutsideTheFolder, Owner::Nobody, Owner::Root, true},
     LinkCase{"ToAFileInside", kChannelFileName, Leads::InsideTheFolder, Owner::Nobody, Owner::Root, true},
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LinkInAnotherUsersFolder, testing::Values(
     LinkCase{"TheSaversOwn", kChannelFileName, Leads::OutsideTheFolder, Owner::Root, Owner::Root, false},
     LinkCase{"TheSaversOwnDangling", kChannelFileName, Leads::Nowhere, Owner::Root, Owner::Root, false}),
     [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // The saver's check is about the saver: nobody's own link to nobody's own file,
 // saved by nobody, is followed as before.

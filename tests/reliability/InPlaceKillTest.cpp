@@ -43,7 +43,9 @@ constexpr uid_t kNobody = 65534;
 using Clock = std::chrono::steady_clock;
 
 // Lengths change with every save, both ways: 5 to 11 letters and the number.
-std::string NameOf(long save) { return "Orvek" + std::string(static_cast<std::size_t>(save % 7), 'x') + std::to_string(save); }
+std::string NameOf(long save) {
+    return "Orvek" + std::string(static_cast<std::size_t>(save % 7), 'x') + std::to_string(save);
+}
 
 // `text` with the first section's `Name` line given `value`.
 std::string WithName(const std::string& text, const std::string& value) {
@@ -118,8 +120,8 @@ void BecomeTheSaver() {
 }
 
 struct Kill {
-    long saves = 0;       // whole saves the child reported
-    int signal = 0;       // what ended the child; 0 when it ended by itself
+    long saves = 0;  // whole saves the child reported
+    int signal = 0;  // what ended the child; 0 when it ended by itself
     int exitCode = 0;
     int leftRunning = 0;  // processes it left that ended after it (-1: still running)
 };
@@ -247,10 +249,10 @@ TEST(KilledInPlace, AKillLeavesTheTextBeforeOrAfterOneSaveNeverAMix) {
         const bool wholeGroup = k % 3 == 2;
         groupKills += wholeGroup;
         const Kill kill = KillWhileSaving(file, first, std::chrono::microseconds(delayUs), aimed, wholeGroup);
-        SCOPED_TRACE(testing::Message() << "kill " << k << " of " << kills << (wholeGroup ? " (the group)" : "")
-                                        << ", " << delayUs << " us after " << (aimed ? "a write began" : "the first save")
-                                        << ", window " << window.count()
-                                        << " us, " << kill.saves << " whole saves reported from save " << first);
+        SCOPED_TRACE(testing::Message() << "kill " << k << " of " << kills << (wholeGroup ? " (the group)" : "") << ", "
+                                        << delayUs << " us after " << (aimed ? "a write began" : "the first save")
+                                        << ", window " << window.count() << " us, " << kill.saves
+                                        << " whole saves reported from save " << first);
         ASSERT_EQ(kill.signal, SIGKILL) << "the saver ended by itself with code " << kill.exitCode;
         ASSERT_GE(kill.leftRunning, 0) << "a process the saver left is still running after 2 s";
         outlived += kill.leftRunning > 0;

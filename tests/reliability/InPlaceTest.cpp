@@ -80,10 +80,12 @@ TEST_P(SavedByAnotherUser, KeepsTheFilesOwnerGroupAndIdentity) {
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{kModemFileName, kChannelFileName}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, SavedByAnotherUser, testing::Values(
     OwnerCase{"GroupWritableFileOfAnotherMember", kSomeoneElse, kNobody, 0664},
     OwnerCase{"WorldWritableFileOfRoot", 0, 0, 0666}),
     [](const testing::TestParamInfo<OwnerCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(SavedByAnotherUser, AReplacementKeepsExtendedAttributes) {
     ScratchFolder folder;
@@ -168,6 +170,7 @@ TEST_P(KilledWhileWritingInPlace, LeavesTheOldOrTheNewTextAndNoZeros) {
     EXPECT_EQ(loaded.Field(0, fCmdInit), c.left == State::Old ? c.before : c.after);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, KilledWhileWritingInPlace, testing::Values(
     KillCase{"GrowingAfterTheSpaceIsClaimed", "AT&F^M", kLong.c_str(), 1, State::Old, After::NothingOrBlanks},
     KillCase{"GrowingAfterTheWrite", "AT&F^M", kLong.c_str(), 2, State::New, After::Nothing},
@@ -175,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KilledWhileWritingInPlace, testing::Values(
     KillCase{"ShrinkingAfterTheWrite", kLong.c_str(), "ATZ^M", 1, State::New, After::Blanks},
     KillCase{"ShrinkingAfterTheCut", kLong.c_str(), "ATZ^M", 2, State::New, After::Nothing}),
     [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

@@ -96,11 +96,13 @@ TEST_P(AnotherProgramInTheLastInstant, KeepsItsTextAndGetsTheSavesWriteOnTop) {
     EXPECT_EQ(NamesIn(folder.Path()), (std::set<std::string>{"OrvekS.ini"}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, AnotherProgramInTheLastInstant, testing::Values(
     InstantCase{"RenamesItsFileIn", Other::RenamesItsFileIn},
     InstantCase{"OpensTheOldFileAndWritesLater", Other::RewritesTheOldFile},
     InstantCase{"CreatesTheFile", Other::CreatesTheFile}),
     [](const testing::TestParamInfo<InstantCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

@@ -57,6 +57,7 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
     EXPECT_EQ(NamesIn(folder.Path()), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Leftover, testing::Values(
     LeftoverCase{"Stale", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::File, true},
     LeftoverCase{"HeldByALiveWriter", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::LockedFile, false},
@@ -72,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Leftover, testing::Values(
     LeftoverCase{"AFolder", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::Folder, false},
     LeftoverCase{"ALink", ".OrvekS.ini.~OrvekConfig-Ab3xQ9.tmp", Kind::Link, false}),
     [](const testing::TestParamInfo<LeftoverCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Leftover, ASaveThatChangesNothingRemovesNothing) {
     ScratchFolder folder;

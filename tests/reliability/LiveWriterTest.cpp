@@ -47,7 +47,7 @@ struct LiveCase {
     Writes writes;
     bool channelFile;  // which of the two files the writer rewrites
     Saves saves;
-    int periodMs;      // the writer's rest between rounds
+    int periodMs;  // the writer's rest between rounds
 };
 
 const char* Name(Writes w) {
@@ -143,8 +143,8 @@ public:
     static void Renamed(const fs::path& file, const std::string& text) {
         const fs::path fresh = file.parent_path() / "server.new";
         {
-            const HANDLE h = ::CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+            const HANDLE h =
+                ::CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h == INVALID_HANDLE_VALUE) _exit(2);
             DWORD done = 0;
             const bool written = ::WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
@@ -152,7 +152,8 @@ public:
             if (!written) _exit(3);
         }
         for (int attempt = 0; !::MoveFileExW(fresh.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING); ++attempt) {
-            if (attempt == 10000 || (::GetLastError() != ERROR_SHARING_VIOLATION && ::GetLastError() != ERROR_ACCESS_DENIED)) {
+            if (attempt == 10000 ||
+                (::GetLastError() != ERROR_SHARING_VIOLATION && ::GetLastError() != ERROR_ACCESS_DENIED)) {
                 _exit(3);
             }
             ::Sleep(0);
@@ -329,7 +330,8 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
         writer->Round(round);
     });
 
-    const std::string refusal = "Unable to write to " + live.string() + ": the file is being changed by another program";
+    const std::string refusal =
+        "Unable to write to " + live.string() + ": the file is being changed by another program";
     Tally tally;
     std::vector<std::string> unexpected;
     for (long i = 0; i < saves; ++i) {
@@ -371,11 +373,11 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     }
     const int status = server.Quit();
     EXPECT_EQ(status, 0) << "writer's wait status " << status;
-    std::cout << CaseName(c) << ": saves " << saves << ", written " << tally.written << ", refused "
-              << tally.refused << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
-              << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0
-              << " ms)\n";
-    if (writer && writer->Missing() > 0) std::cout << "the writer found the file missing " << writer->Missing() << " times\n";
+    std::cout << CaseName(c) << ": saves " << saves << ", written " << tally.written << ", refused " << tally.refused
+              << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
+              << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0 << " ms)\n";
+    if (writer && writer->Missing() > 0)
+        std::cout << "the writer found the file missing " << writer->Missing() << " times\n";
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
     // At most one save in a thousand against a writer that never rests for long; none
     // against one that rests, and none ever that makes a cut file permanent.

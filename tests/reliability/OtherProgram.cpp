@@ -51,11 +51,9 @@ struct OtherProgram::Runner {
     std::thread thread;
 };
 
-OtherProgram::OtherProgram(const std::function<void(long round)>& round)
-    : shared_(new Shared), runner_(new Runner) {
-    runner_->thread = std::thread([this, round] {
-        RunRounds(shared_->pauseAsked, shared_->paused, shared_->quit, shared_->rounds, round);
-    });
+OtherProgram::OtherProgram(const std::function<void(long round)>& round) : shared_(new Shared), runner_(new Runner) {
+    runner_->thread = std::thread(
+        [this, round] { RunRounds(shared_->pauseAsked, shared_->paused, shared_->quit, shared_->rounds, round); });
     Pause();
 }
 

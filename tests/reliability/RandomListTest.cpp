@@ -15,9 +15,9 @@
 
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "ini/Cp1251.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
+#include "ini/Cp1251.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ const char* const kModems = "[Old]\r\nPort=7\r\n[Modem 2]\r\nPort=8\r\nCmdInit=A
 const char* const kChannels = "[Server]\r\nName=Orvek\r\n";
 
 const std::vector<std::string> kNames = {"Модем 1", "модем 1", "Modem 2", "MODEM 2", "Линия Ё", "линия ё",
-                                         "A", "\"Кв\"", "'B'", " C", "D ", "old"};
-const std::vector<std::string> kValues = {"ATZ^M", "ATDT ", " ATDP", "\"AT\"", "'x'", "\"", "", "  ", "AT DT",
-                                          "\"a\"b\"", "Ж ", "\t1\t"};
+                                         "A",       "\"Кв\"",  "'B'",     " C",      "D ",      "old"};
+const std::vector<std::string> kValues = {"ATZ^M", "ATDT ", " ATDP", "\"AT\"",   "'x'", "\"",
+                                          "",      "  ",    "AT DT", "\"a\"b\"", "Ж ",  "\t1\t"};
 const std::vector<std::string> kPorts = {"1", "2", "3"};
 
 int Rounds() {
@@ -77,7 +77,8 @@ std::vector<ModemEntry> Kept(const ModemList& list) {
     std::vector<ModemEntry> kept;
     for (int pos = 0; pos < list.Count(); ++pos) {
         bool displaced = false;
-        for (int later = pos + 1; later < list.Count(); ++later) displaced |= list.At(later)[fPort] == list.At(pos)[fPort];
+        for (int later = pos + 1; later < list.Count(); ++later)
+            displaced |= list.At(later)[fPort] == list.At(pos)[fPort];
         if (!displaced) kept.push_back(list.At(pos));
     }
     std::sort(kept.begin(), kept.end(), [](const ModemEntry& a, const ModemEntry& b) { return a.name < b.name; });
@@ -87,7 +88,8 @@ std::vector<ModemEntry> Kept(const ModemList& list) {
 TEST(RandomLists, AreRefusedWholeOrLoseNothing) {
     // ORVEK_LIST_SEED repeats a run that failed.
     const char* seedText = std::getenv("ORVEK_LIST_SEED");
-    const unsigned seed = seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
+    const unsigned seed =
+        seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : std::random_device{}();
     std::mt19937 random(seed);
     const int rounds = Rounds();
     int refused = 0;

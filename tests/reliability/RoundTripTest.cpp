@@ -20,13 +20,17 @@ const char* const kChannelsBefore = "[Server]\r\nName=Orvek\r\n";
 const char* const kModemsBefore = "[Old]\r\nPort=4\r\n";
 
 std::string NewModemSection(const std::string& header, const std::string& cmdInit) {
-    return header + "\r\nPort=1\r\nBaud=115200\r\nConnectTime=60\r\nLockDTE=1\r\nCheckDCD=1\r\nHwFlowCtrl=0\r\n"
-                    "CmdInit=" + cmdInit + "\r\nCmdLeasedLine=AT&L1^M\r\nCmdNoDialTone=ATX1^M\r\nCmdCheckDialTone=^M\r\n"
-                    "CmdDialPrefix=ATDP\r\nCmdDialSufix=ATA^M\r\nCmdAnswer=ATDP1^M\r\nCmdHangUp=ATH^M\r\n";
+    return header +
+           "\r\nPort=1\r\nBaud=115200\r\nConnectTime=60\r\nLockDTE=1\r\nCheckDCD=1\r\nHwFlowCtrl=0\r\n"
+           "CmdInit=" +
+           cmdInit +
+           "\r\nCmdLeasedLine=AT&L1^M\r\nCmdNoDialTone=ATX1^M\r\nCmdCheckDialTone=^M\r\n"
+           "CmdDialPrefix=ATDP\r\nCmdDialSufix=ATA^M\r\nCmdAnswer=ATDP1^M\r\nCmdHangUp=ATH^M\r\n";
 }
 
 std::string NewChannelSection(const std::string& modemLine, const std::string& line) {
-    return "[Channels\\Com1]\r\n" + modemLine + "\r\nMode=Server\r\nLine=" + line + "\r\nRingCount=1\r\nCheckLineTime=0\r\n";
+    return "[Channels\\Com1]\r\n" + modemLine + "\r\nMode=Server\r\nLine=" + line +
+           "\r\nRingCount=1\r\nCheckLineTime=0\r\n";
 }
 
 std::vector<ModemEntry> EntriesOf(const ModemList& list) { return {list.begin(), list.end()}; }
@@ -47,7 +51,8 @@ struct Case {
 };
 
 Case Saved(const char* label, std::string name, std::string header, std::string modemLine) {
-    return {label, std::move(name), "AT&F^M", "Dialup", std::move(header), std::move(modemLine), "AT&F^M", "Dialup", ""};
+    return {label,    std::move(name), "AT&F^M", "Dialup", std::move(header), std::move(modemLine),
+            "AT&F^M", "Dialup",        ""};
 }
 
 // Blanks at the ends and a pair of quotes around a value are kept by writing it
@@ -56,8 +61,9 @@ Case SavedValue(const char* label, std::string cmdInit, std::string line, std::s
                 std::string lineText = {}) {
     if (cmdInitText.empty()) cmdInitText = cmdInit;
     if (lineText.empty()) lineText = line;
-    return {label, "Модем 1", std::move(cmdInit), std::move(line), "[Модем 1]", "Modem=Модем 1",
-            std::move(cmdInitText), std::move(lineText), ""};
+    return {label,       "Модем 1",       std::move(cmdInit),     std::move(line),
+            "[Модем 1]", "Modem=Модем 1", std::move(cmdInitText), std::move(lineText),
+            ""};
 }
 
 Case Refused(const char* label, std::string name, std::string cmdInit, std::string line, std::string message) {
@@ -74,6 +80,7 @@ constexpr RefusalReason kBlanks = RefusalReason::BlanksAtEnds;
 constexpr RefusalReason kBreak = RefusalReason::LineBreak;
 
 std::vector<Case> Cases() {
+    // clang-format off
     return {
         // A header's name runs to its last ']', a key's value from its first '=';
         // ';' starts no comment.
@@ -118,6 +125,7 @@ std::vector<Case> Cases() {
         Refused("ValueWithNul", "Модем 1", std::string("AT\0Z", 4), "Dialup", FieldRefusal(fCmdInit, kBreak)),
         Refused("PastedLineBreak", "Модем 1", "AT\nZ", "Dialup", FieldRefusal(fCmdInit, kBreak)),
     };
+    // clang-format on
 }
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
@@ -189,6 +197,7 @@ TEST_P(CaseTwin, IsRefusedAndNothingIsWritten) {
     EXPECT_EQ(ReadBytes(folder / kChannelFileName), small_server::ChannelsBefore());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
     CaseTwinCase{"RenamedInCaseOnly", {"МОДЕМ 1"},
                  RefusalFacts(0, kNameField, RefusalReason::SectionInOtherCase, "Модем 1")},
@@ -203,5 +212,6 @@ INSTANTIATE_TEST_SUITE_P(Table, CaseTwin, testing::Values(
     CaseTwinCase{"RenamedToAnotherEntrysName", {"Модем 2", "Модем 3", "Модем 2"},
                  RefusalFacts(2, kNameField, RefusalReason::SameNameTwice, "", 0)}),
     [](const testing::TestParamInfo<CaseTwinCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "ScratchFolder.h"
-#include "ini/IniError.h"
-#include "config/SaveRefusal.h"
 #include "config/ModemConfig.h"
+#include "config/SaveRefusal.h"
+#include "ini/IniError.h"
 
 namespace small_server {
 
@@ -28,8 +28,24 @@ ModemList Edited(const std::string& cmdInit) {
     ModemList list;
     ModemEntry entry;
     entry.name = "Модем 1";
-    entry.fields = {"1",    "115200", cmdInit, "ATH^M",  "AT&L1^M", "ATX1^M", "ATDP", "^M", "ATA^M",
-                    "ATDP1^M", "60",  "1",     "1",      "0",       "Dialup", "Server", std::to_string(kEditedRingCount), "0"};
+    entry.fields = {"1",
+                    "115200",
+                    cmdInit,
+                    "ATH^M",
+                    "AT&L1^M",
+                    "ATX1^M",
+                    "ATDP",
+                    "^M",
+                    "ATA^M",
+                    "ATDP1^M",
+                    "60",
+                    "1",
+                    "1",
+                    "0",
+                    "Dialup",
+                    "Server",
+                    std::to_string(kEditedRingCount),
+                    "0"};
     list.Append(entry);
     list.Select(0);
     return list;

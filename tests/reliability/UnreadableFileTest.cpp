@@ -15,8 +15,8 @@
 #include "Privileges.h"
 #include "ScratchFolder.h"
 #include "SmallServer.h"
-#include "ini/IniError.h"
 #include "config/ModemConfig.h"
+#include "ini/IniError.h"
 
 namespace fs = std::filesystem;
 
@@ -95,9 +95,9 @@ TEST_P(UnreadableOnLoad, ThrowsNamingTheFileAndLeavesTheListEmpty) {
 const char* const kUtf16Reason = "the file is UTF-16 text, which this program does not write";
 // Its mark hides the first section from the Windows functions (Wine reads it as
 // UTF-8 instead); our lines in the server's code page would corrupt it.
-const char* const kUtf8MarkReason =
-    "the file is UTF-8 text with a byte-order mark, which this program does not write";
+const char* const kUtf8MarkReason = "the file is UTF-8 text with a byte-order mark, which this program does not write";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableOnLoad, testing::Values(
     LoadCase{"ChannelFileWithoutReadPermission", kChannelFileName, Damage::NoReadPermission, "Permission denied"},
     LoadCase{"ModemFileWithoutReadPermission", kModemFileName, Damage::NoReadPermission, "Permission denied"},
@@ -107,6 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadableOnLoad, testing::Values(
     LoadCase{"ChannelFileWithUtf8ByteOrderMark", kChannelFileName, Damage::Utf8WithMark, kUtf8MarkReason},
     LoadCase{"FolderInTheChannelFilesPlace", kChannelFileName, Damage::FolderInItsPlace, "Is a directory"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(UnreadableOnLoad, MissingFilesStillLoadAsEmpty) {
     ScratchFolder folder;
@@ -149,6 +150,7 @@ TEST_P(ForeseenRefusal, WritesNeitherFile) {
     EXPECT_EQ(list.Count(), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ForeseenRefusal, testing::Values(
     ForeseenCase{"ChannelFileNoLongerReadable",
                  [](const fs::path& f) { Chmod(f / kChannelFileName, 0200); }, kChannelFileName},
@@ -166,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeseenRefusal, testing::Values(
     ForeseenCase{"ModemFileNoLongerReadable",
                  [](const fs::path& f) { Chmod(f / kModemFileName, 0200); }, kModemFileName}),
     [](const testing::TestParamInfo<ForeseenCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 #endif

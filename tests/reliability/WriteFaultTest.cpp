@@ -51,8 +51,8 @@ void ExpectSecondSaveWritesTheEdits(ModemList& list, const fs::path& folder, Fol
 
 struct ReadOnlyCase {
     const char* name;
-    const char* file;    // the one made read-only
-    bool unprivileged;   // run as nobody when the suite runs as root
+    const char* file;   // the one made read-only
+    bool unprivileged;  // run as nobody when the suite runs as root
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* os) { *os << c.name; }
@@ -89,12 +89,14 @@ TEST_P(ReadOnlyFile, IsRefusedEvenForTheSuperuserAndKeepsTheEdits) {
     ExpectSecondSaveWritesTheEdits(list, folder.Path(), seen);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ReadOnlyFile, testing::Values(
     ReadOnlyCase{"ModemFile", kModemFileName, false},
     ReadOnlyCase{"ModemFileUnprivileged", kModemFileName, true},
     ReadOnlyCase{"ChannelFile", kChannelFileName, false},
     ReadOnlyCase{"ChannelFileUnprivileged", kChannelFileName, true}),
     [](const testing::TestParamInfo<ReadOnlyCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(WriteFault, ReadOnlyFolderWithWritableFilesIsWrittenInPlace) {
     ScratchFolder folder;
@@ -157,7 +159,8 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
     std::optional<ScratchFolder> scratch;
     if (c.how == FullDisk::SmallFileSystem) {
         small.emplace(256 * 1024);
-        if (!small->Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the size-limit cases ran instead";
+        if (!small->Mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the size-limit cases ran instead";
         scratch.emplace(small->Path());
         std::cout << "disk full: a " << 256 << " KB tmpfs at " << small->Path() << "\n";
     } else {
@@ -197,12 +200,14 @@ TEST_P(DiskFull, RefusesAndLeavesTheFileAsItWas) {
     ExpectSecondSaveWritesTheEdits(list, folder, seen, cmdInit);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, DiskFull, testing::Values(
     FullDiskCase{"SmallFileSystem", FullDisk::SmallFileSystem, false},
     FullDiskCase{"SmallFileSystemInPlace", FullDisk::SmallFileSystem, true},
     FullDiskCase{"SizeLimit", FullDisk::SizeLimit, false},
     FullDiskCase{"SizeLimitInPlace", FullDisk::SizeLimit, true}),
     [](const testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 // Writes into blocks a file already has can fail too (a quota, a copy-on-write or
 // compressed file system, a failing disk). A rewrite in place that the system stops

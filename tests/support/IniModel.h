@@ -35,7 +35,8 @@ public:
     // double or single quotes around it taken off.
     static std::string ReadForm(const std::string& value) {
         std::string v = Trim(value);
-        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
         return v;
     }
 
@@ -94,7 +95,8 @@ private:
     static bool Same(const std::string& a, const std::string& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (cp1251::FoldByte(static_cast<unsigned char>(a[i])) != cp1251::FoldByte(static_cast<unsigned char>(b[i]))) {
+            if (cp1251::FoldByte(static_cast<unsigned char>(a[i])) !=
+                cp1251::FoldByte(static_cast<unsigned char>(b[i]))) {
                 return false;
             }
         }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "FileBytes.h"
-#include "ini/Cp1251.h"
 #include "config/ModemConfig.h"
+#include "ini/Cp1251.h"
 
 // The small server folder that the save tests of the core and of the window start
 // from: one modem bound to Com1 and one unbound, a comment, a key spelled with
@@ -37,7 +37,9 @@ inline std::string Modems(const std::string& cmdInit = kCmdInit) {
         "; Модемы сервера, правлено вручную\n"
         "[Модем 1]\n"
         "Port=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=0\n"
-        "CmdInit=" + cmdInit + "\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\n"
+        "CmdInit=" +
+        cmdInit +
+        "\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\n"
         "CmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\nCmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n"
         "\n"
         "[Старый]\n"
@@ -50,8 +52,8 @@ inline std::string Channels(int ringCount = kRingCount) {
         "Name=Orvek\n"
         ";Port=3\n"
         "[Channels\\Com1]\n"
-        "Modem=Модем 1\nMode=Server\nLine=Dialup\nRingCount=" + std::to_string(ringCount) +
-        "\nCheckLineTime=0\nScript=dial.scr\n");
+        "Modem=Модем 1\nMode=Server\nLine=Dialup\nRingCount=" +
+        std::to_string(ringCount) + "\nCheckLineTime=0\nScript=dial.scr\n");
 }
 
 // Both files as loaded, into `folder`.

@@ -83,8 +83,8 @@ private slots:
         ModalDriver driver([&seen, &clock, &places](QWidget* dialog) {
             seen.title = dialog->windowTitle();
             auto* verdict = Child<QLabel>(*dialog, "lblVerdict");
-            seen.ended = QTest::qWaitFor([verdict] { return verdict->text() != kChecking && !verdict->text().isEmpty(); },
-                            kWaitLimitMs);
+            seen.ended = QTest::qWaitFor(
+                [verdict] { return verdict->text() != kChecking && !verdict->text().isEmpty(); }, kWaitLimitMs);
             seen.elapsedMs = clock.elapsed();
             seen.exchange = Exchange(*dialog);
             seen.verdict = verdict->text();

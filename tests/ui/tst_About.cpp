@@ -25,8 +25,7 @@ quint32 Word(quint32 high, quint32 low) { return (high << 16) | low; }
 // The version the project declares, read from the top build file, as a.b.c.d.
 QStringList ProjectVersion() {
     QFile file(QStringLiteral(ORVEK_EXAMPLES "/../CMakeLists.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     const QRegularExpression version(QStringLiteral(R"(project\s*\(\s*\S+\s+VERSION\s+(\d+)\.(\d+)\.(\d+)\.(\d+))"));
     const QRegularExpressionMatch match = version.match(QString::fromUtf8(file.readAll()));
     return match.hasMatch() ? match.capturedTexts().mid(1) : QStringList();
@@ -66,10 +65,8 @@ void TestAbout::versionText_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("1.0.1.12") << Word(1, 0) << Word(1, 12) << QStringLiteral("Version: 1.0.1 Build 12");
     QTest::newRow("no version information") << 0u << 0u << QStringLiteral("Version: 0.0.0 Build 0");
-    QTest::newRow("halves kept apart") << Word(2, 10) << Word(0, 300)
-                                       << QStringLiteral("Version: 2.10.0 Build 300");
-    QTest::newRow("largest") << 0xFFFFFFFFu << 0xFFFFFFFFu
-                             << QStringLiteral("Version: 65535.65535.65535 Build 65535");
+    QTest::newRow("halves kept apart") << Word(2, 10) << Word(0, 300) << QStringLiteral("Version: 2.10.0 Build 300");
+    QTest::newRow("largest") << 0xFFFFFFFFu << 0xFFFFFFFFu << QStringLiteral("Version: 65535.65535.65535 Build 65535");
 }
 
 void TestAbout::versionText() {
@@ -96,12 +93,16 @@ void TestAbout::showsTheVersionCompiledIn() {
 void TestAbout::labels_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("title") << "Label4" << "OrvekConfig";
-    QTest::newRow("systems") << "Label1" << "For WinNT, Win9x, Win2000, WinXP";
+    QTest::newRow("title") << "Label4"
+                           << "OrvekConfig";
+    QTest::newRow("systems") << "Label1"
+                             << "For WinNT, Win9x, Win2000, WinXP";
     QTest::newRow("notice") << "Label3" << QString::fromUtf8(ORVEK_MAKER_NOTICE);
-    QTest::newRow("e-mail caption") << "Label5" << "E-mail:";
+    QTest::newRow("e-mail caption") << "Label5"
+                                    << "E-mail:";
     QTest::newRow("e-mail") << "Label7" << QString::fromUtf8(ORVEK_MAKER_EMAIL);
-    QTest::newRow("web caption") << "Label6" << "URL:";
+    QTest::newRow("web caption") << "Label6"
+                                 << "URL:";
     QTest::newRow("web address") << "Label8" << QString::fromUtf8(ORVEK_MAKER_URL);
 }
 
@@ -155,12 +156,13 @@ void TestAbout::layout() {
         QCOMPARE(link->palette().color(QPalette::WindowText), kNavy);
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     }
+    // clang-format off
     const struct { const char* label; QPoint place; } places[] = {
         {"Label4", {80, 16}}, {"Label2", {84, 76}},  {"Label1", {84, 96}},
         {"Label3", {84, 116}}, {"Label5", {84, 136}}, {"Label6", {84, 156}},
     };
-    for (const auto& p : places)
-        QCOMPARE(Child<QLabel>(about, p.label)->pos(), p.place);
+    // clang-format on
+    for (const auto& p : places) QCOMPARE(Child<QLabel>(about, p.label)->pos(), p.place);
     // The links start at 124, or further right when a caption would reach them, both alike.
     QVERIFY(mail->x() >= 124);
     QCOMPARE(mail->y(), 136);
@@ -210,10 +212,12 @@ void TestAbout::linksOpenThroughTheDesktop() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 
+    // clang-format off
     const QList<QUrl> expected = {
         QUrl(QStringLiteral("mailto:") + QString::fromUtf8(ORVEK_MAKER_EMAIL)),
         QUrl(QStringLiteral("https://") + QString::fromUtf8(ORVEK_MAKER_URL)),
     };
+    // clang-format on
     QCOMPARE(shell.opened, expected);
     QVERIFY(about.isVisible());
 }
@@ -257,8 +261,7 @@ void TestAbout::closing() {
             QTest::mouseClick(Child<QPushButton>(about, "OKBtn"), Qt::LeftButton);
         else if (how == "enter")
             QTest::keyClick(about.focusWidget(), Qt::Key_Return);
-        if (about.isVisible())
-            about.close();
+        if (about.isVisible()) about.close();
     });
     poll.start();
     const int code = about.exec();

@@ -47,7 +47,8 @@ QStringList Unnamed(QWidget* window) {
         const auto* group = qobject_cast<const QGroupBox*>(widget);
         const bool reachable = widget->focusPolicy() != Qt::NoFocus || (group && !group->title().isEmpty());
         if (!IsControl(widget) || IsPopupPart(widget) || !reachable) continue;
-        if (AccessibleName(widget).isEmpty()) unnamed << widget->objectName() + QLatin1Char('/') + widget->metaObject()->className();
+        if (AccessibleName(widget).isEmpty())
+            unnamed << widget->objectName() + QLatin1Char('/') + widget->metaObject()->className();
     }
     return unnamed;
 }
@@ -59,6 +60,7 @@ class TestAccessibleNames : public QObject {
 private slots:
     void initTestCase() { PrepareApplication(); }
 
+    // clang-format off
     void mainWindowControlsAreNamedAfterTheirLabels_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
@@ -96,6 +98,7 @@ private slots:
         };
         for (const auto& [control, name] : rows) QTest::newRow(control) << control << name;
     }
+    // clang-format on
     void mainWindowControlsAreNamedAfterTheirLabels() {
         QFETCH(QString, control);
         QFETCH(QString, name);
@@ -113,6 +116,7 @@ private slots:
 
     // A refusal names the field by the name of the control that edits it; the
     // command line, which has no controls, by the core's caption: they are one.
+    // clang-format off
     void fieldCaptionsAreTheFormsNames_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("control");
@@ -127,6 +131,7 @@ private slots:
         };
         for (const auto& [field, control] : rows) QTest::newRow(control) << field << control;
     }
+    // clang-format on
     void fieldCaptionsAreTheFormsNames() {
         QFETCH(int, field);
         QFETCH(QString, control);
@@ -137,6 +142,7 @@ private slots:
                  QString::fromUtf8(FieldCaption(field).data(), static_cast<qsizetype>(FieldCaption(field).size())));
     }
 
+    // clang-format off
     void dialogControlsAreNamedToo_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
@@ -148,6 +154,7 @@ private slots:
         QTest::newRow("txtTranscript") << "txtTranscript" << "Обмен с модемом";
         QTest::newRow("btnClose") << "btnClose" << "Закрыть";
     }
+    // clang-format on
     void dialogControlsAreNamedToo() {
         QFETCH(QString, control);
         QFETCH(QString, name);
@@ -175,6 +182,7 @@ private slots:
         QCOMPARE(Unnamed(&check), QStringList());
     }
 
+    // clang-format off
     void captionsLoseTheirMarksAndColon_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
@@ -185,6 +193,7 @@ private slots:
         QTest::newRow("colon inside stays") << "Порт: COM1" << "Порт: COM1";
         QTest::newRow("no colon") << "Ожидание гудка" << "Ожидание гудка";
     }
+    // clang-format on
     void captionsLoseTheirMarksAndColon() {
         QFETCH(QString, caption);
         QFETCH(QString, name);

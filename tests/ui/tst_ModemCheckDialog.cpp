@@ -126,6 +126,7 @@ private slots:
     }
 
 #ifndef _WIN32
+    // clang-format off
     void showsTheExchangeAndTheVerdict_data() {
         QTest::addColumn<ScriptedModem::Script>("script");
         QTest::addColumn<QString>("init");
@@ -163,6 +164,7 @@ private slots:
             << QStringLiteral("Проверка не отправляет строку инициализации: в ней есть команда набора номера или "
                               "ответа на вызов");
     }
+    // clang-format on
     void showsTheExchangeAndTheVerdict() {
         QFETCH(ScriptedModem::Script, script);
         QFETCH(QString, init);

@@ -25,7 +25,6 @@
 #include <shlobj.h>
 #endif
 
-
 #include "NamedChild.h"
 #include "ui/Path.h"
 
@@ -43,8 +42,7 @@ void WhenModal(std::function<void(QWidget*)> act) {
 int OpenFolderDialogs() {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<TfrmPath*>(w))
-            ++count;
+        if (qobject_cast<TfrmPath*>(w)) ++count;
     return count;
 }
 
@@ -87,8 +85,7 @@ struct SeenBox {
 
 void ReadAndCloseBox(SeenBox& seen) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box)
-        return;
+    if (!box) return;
     seen.shown = true;
     seen.title = box->windowTitle();
     seen.text = box->text();
@@ -100,7 +97,6 @@ void ReadAndCloseBox(SeenBox& seen) {
     else
         box->close();
 }
-
 
 #ifdef _WIN32
 // The shell's folder browser is a dialog of this thread; a timer that its own
@@ -162,7 +158,8 @@ void AnswerShellBrowser(bool pick, const QString& folder, QStringList* texts) {
         HWND tree = browser ? FolderTree(browser) : nullptr;
         if (!tree || SendMessageW(tree, TVM_GETCOUNT, 0, 0) == 0) return;
         *texts = ChildTexts(browser);
-        if (pick && !folder.isEmpty() && ChosenName(browser).compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) != 0) {
+        if (pick && !folder.isEmpty() &&
+            ChosenName(browser).compare(QFileInfo(folder).fileName(), Qt::CaseInsensitive) != 0) {
             const std::wstring path = QDir::toNativeSeparators(folder).toStdWString();
             SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(path.c_str()));
             return;
@@ -251,11 +248,13 @@ void TestPath::layout() {
     QCOMPARE(label->geometry().bottom() + 1 + 3, field->y());
     QVERIFY(label->sizeHint().width() <= label->width());
 
+    // clang-format off
     const struct { QPushButton* button; const char* text; QRect place; } buttons[] = {
         {Child<QPushButton>(dialog, "cmdOk"), "Ok", {13, 74, 93, 25}},
         {Child<QPushButton>(dialog, "cmdCancel"), "Отмена", {117, 74, 93, 25}},
         {Child<QPushButton>(dialog, "cmdBrose"), "Обзор", {221, 74, 93, 25}},
     };
+    // clang-format on
     for (const auto& b : buttons) {
         QCOMPARE(b.button->text(), QString::fromUtf8(b.text));
         QCOMPARE(b.button->geometry(), b.place);
@@ -272,8 +271,7 @@ void TestPath::tabOrderStartsInTheField() {
     QList<QWidget*> expected;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         visited << dialog->focusWidget();
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
@@ -297,27 +295,24 @@ void TestPath::acceptsServerFolder_data() {
     QTest::newRow("as it is") << server << server << QString();
     QTest::newRow("one trailing separator") << server + "/" << server << QString();
     QTest::newRow("several trailing separators") << server + "///" << server << QString();
-    QTest::newRow("separators inside stay") << root.path() + "//server/" << root.path() + "//server"
-                                            << QString();
-    QTest::newRow("relative to the current folder") << QStringLiteral("server/")
-                                                    << QStringLiteral("server") << root.path();
-    QTest::newRow("the sample server folder") << QStringLiteral(ORVEK_EXAMPLES "/server/")
-                                              << QStringLiteral(ORVEK_EXAMPLES "/server") << QString();
+    QTest::newRow("separators inside stay") << root.path() + "//server/" << root.path() + "//server" << QString();
+    QTest::newRow("relative to the current folder")
+        << QStringLiteral("server/") << QStringLiteral("server") << root.path();
+    QTest::newRow("the sample server folder")
+        << QStringLiteral(ORVEK_EXAMPLES "/server/") << QStringLiteral(ORVEK_EXAMPLES "/server") << QString();
 }
 
 void TestPath::acceptsServerFolder() {
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QFETCH(QString, current);
-    if (!current.isEmpty())
-        QVERIFY(QDir::setCurrent(current));
+    if (!current.isEmpty()) QVERIFY(QDir::setCurrent(current));
 
     QString fieldAfterOk;
     bool boxShown = false;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         QTest::keyClicks(Child<QLineEdit>(*dialog, "txtPath"), typed);
         QTimer::singleShot(0, qApp, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -327,8 +322,7 @@ void TestPath::acceptsServerFolder() {
         });
         QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
         fieldAfterOk = Child<QLineEdit>(*dialog, "txtPath")->text();
-        if (dialog->isVisible())
-            dialog->close();
+        if (dialog->isVisible()) dialog->close();
     });
     const QString answer = AskServerFolder(nullptr);
     QVERIFY(!boxShown);
@@ -360,8 +354,7 @@ void TestPath::refusesOtherFolders() {
     QString fieldAfterOk;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(typed);
         QTimer::singleShot(0, qApp, [&] { ReadAndCloseBox(seen); });
         QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
@@ -407,8 +400,7 @@ void TestPath::refusesANameQtCannotSpellSayingWhy() {
     bool pathOk = true;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(shown);
         QTimer::singleShot(0, qApp, [&] { ReadAndCloseBox(seen); });
         QTest::mouseClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::LeftButton);
@@ -436,8 +428,7 @@ void TestPath::enterAndEscapeDoNothing() {
     QString field;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         focusedOnOpen = dialog->focusWidget() == Child<QLineEdit>(*dialog, "txtPath");
         QTest::keyClicks(Child<QLineEdit>(*dialog, "txtPath"), typed);
         StrayWindowCloser strays(dialog);
@@ -465,13 +456,11 @@ void TestPath::enterAndEscapeDoNothing() {
 void TestPath::enterPressesTheFocusedButton() {
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server") + "/");
         Child<QPushButton>(*dialog, "cmdOk")->setFocus();
         QTest::keyClick(Child<QPushButton>(*dialog, "cmdOk"), Qt::Key_Return);
-        if (dialog->isVisible())
-            dialog->close();
+        if (dialog->isVisible()) dialog->close();
     });
     QCOMPARE(AskServerFolder(nullptr), folder("server"));
 }
@@ -479,8 +468,7 @@ void TestPath::enterPressesTheFocusedButton() {
 void TestPath::closeBoxReturnsNoFolder() {
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
         dialog->close();
     });
@@ -493,8 +481,7 @@ void TestPath::secondRequestReturnsAtOnce() {
     int secondDialogs = 0;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
         StrayWindowCloser strays(dialog);
         second = AskServerFolder(dialog);
@@ -512,8 +499,7 @@ void TestPath::secondRequestReturnsAtOnce() {
     bool askedAgain = false;
     WhenModal([&](QWidget* modal) {
         askedAgain = qobject_cast<TfrmPath*>(modal) != nullptr;
-        if (modal)
-            modal->close();
+        if (modal) modal->close();
     });
     AskServerFolder(nullptr);
     QVERIFY(askedAgain);
@@ -532,8 +518,7 @@ void TestPath::cancelEndsTheProgram() {
     const auto ask = [&] {
         WhenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<TfrmPath*>(modal);
-            if (!dialog)
-                return;
+            if (!dialog) return;
             Child<QLineEdit>(*dialog, "txtPath")->setText(folder("server"));
             QTest::mouseClick(Child<QPushButton>(*dialog, "cmdCancel"), Qt::LeftButton);
         });
@@ -572,8 +557,7 @@ void TestPath::browsePutsTheFolderInTheField() {
     QString field;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         Child<QLineEdit>(*dialog, "txtPath")->setText(before);
 #ifdef _WIN32
         QStringList texts;
@@ -586,8 +570,7 @@ void TestPath::browsePutsTheFolderInTheField() {
 #else
         QTimer::singleShot(0, qApp, [&] {
             auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!browser)
-                return;
+            if (!browser) return;
             browserTitle = browser->windowTitle();
             if (pick) {
                 browser->setDirectory(picked);
@@ -622,15 +605,13 @@ void TestPath::browserStartsAtTheDesktop() {
 #ifdef _WIN32
     // The shell's browser opens at its root, the desktop, and hands back the
     // desktop folder's path when nothing else is chosen.
-    if (!hasDesktop)
-        QSKIP("Windows always has the shell's desktop folder");
+    if (!hasDesktop) QSKIP("Windows always has the shell's desktop folder");
     const QString shellDesktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir::setCurrent(folder("modemsOnly"));
     QString field;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         QStringList texts;
         AnswerShellBrowser(true, QString(), &texts);
         QTest::mouseClick(Child<QPushButton>(*dialog, "cmdBrose"), Qt::LeftButton);
@@ -642,8 +623,7 @@ void TestPath::browserStartsAtTheDesktop() {
 #else
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("config")));
-    if (hasDesktop)
-        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+    if (hasDesktop) QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("HOME", QFile::encodeName(home.path()));
@@ -653,8 +633,7 @@ void TestPath::browserStartsAtTheDesktop() {
     QString startedAt;
     WhenModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<TfrmPath*>(modal);
-        if (!dialog)
-            return;
+        if (!dialog) return;
         QTimer::singleShot(0, qApp, [&] {
             if (auto* browser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
                 startedAt = browser->directory().absolutePath();

@@ -8,6 +8,7 @@ Q_DECLARE_METATYPE(PortDetail)
 class TestPortHintText : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void wordsEveryState_data() {
         QTest::addColumn<PortDetail>("detail");
         QTest::addColumn<QString>("hint");
@@ -31,6 +32,7 @@ private slots:
             << PortDetail{PortState::NoAccess, std::nullopt, std::nullopt}
             << QStringLiteral("Нет доступа к порту: открыть его может только администратор");
     }
+    // clang-format on
     void wordsEveryState() {
         QFETCH(PortDetail, detail);
         QFETCH(QString, hint);

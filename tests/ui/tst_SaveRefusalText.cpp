@@ -11,6 +11,7 @@ Q_DECLARE_METATYPE(RefusalReason)
 class TestSaveRefusalText : public QObject {
     Q_OBJECT
 private slots:
+    // clang-format off
     void wordsEveryReason_data() {
         QTest::addColumn<QByteArrayList>("names");  // the list in order, the names' bytes as they are
         QTest::addColumn<int>("entry");
@@ -68,6 +69,7 @@ private slots:
             << QStringLiteral("Название модема \"линия ё\" нельзя сохранить: в списке есть модем «Линия Ё», а названия, "
                               "которые различаются только регистром букв, — это один раздел");
     }
+    // clang-format on
     void wordsEveryReason() {
         QFETCH(QByteArrayList, names);
         QFETCH(int, entry);

@@ -82,6 +82,7 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     }
 
+    // clang-format off
     void theWindowSystemGetsEachCaptionAsWritten_data() {
         QTest::addColumn<Opening>("opening");
         QTest::addColumn<QStringList>("captions");
@@ -98,6 +99,7 @@ private slots:
         QTest::newRow("delete question") << Opening::DeleteQuestion << QStringList{kMainCaption};
         QTest::newRow("error box") << Opening::ErrorBox << QStringList{kMainCaption};
     }
+    // clang-format on
     void theWindowSystemGetsEachCaptionAsWritten() {
         QFETCH(Opening, opening);
         QFETCH(QStringList, captions);
@@ -117,6 +119,7 @@ private slots:
         QCOMPARE(driver.titles, captions);
     }
 
+    // clang-format off
     void messageBoxesShowTextAsWritten_data() {
         QTest::addColumn<Opening>("opening");
         QTest::addColumn<QString>("text");
@@ -128,6 +131,7 @@ private slots:
         QTest::newRow("information")
             << Opening::RefusedFolder << QStringLiteral("Данная папка не является папкой программы OrvekWin 2000");
     }
+    // clang-format on
     void messageBoxesShowTextAsWritten() {
         QFETCH(Opening, opening);
         QFETCH(QString, text);
@@ -206,6 +210,7 @@ private slots:
     }
 
     // Under Qt's Russian texts the boxes keep the English captions and buttons.
+    // clang-format off
     void englishTextsStayEnglishUnderRussianQtTexts_data() {
         QTest::addColumn<Opening>("opening");
         QTest::addColumn<QString>("caption");
@@ -215,6 +220,7 @@ private slots:
         QTest::newRow("delete question") << Opening::DeleteQuestion << kMainCaption << QStringList{"OK", "Cancel"};
         QTest::newRow("error box") << Opening::ErrorBox << kMainCaption << QStringList{"OK"};
     }
+    // clang-format on
     void englishTextsStayEnglishUnderRussianQtTexts() {
         QFETCH(Opening, opening);
         QFETCH(QString, caption);

@@ -15,10 +15,9 @@
 #include <QStyleHints>
 #include <QToolButton>
 
-
+#include "config/FolderLock.h"
 #include "config/ModemConfig.h"
 #include "config/ModemDefaults.h"
-#include "config/FolderLock.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/Path.h"
 #include "ui/SpinEdit.h"
@@ -73,6 +72,7 @@ private slots:
         QCOMPARE(form.Modems().SelectedIndex(), 2);
     }
 
+    // clang-format off
     void deleteAsksAndHonoursTheAnswer_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("removed");
@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("Cancel clicked") << "cancel" << false;
         QTest::newRow("close box") << "close" << false;
     }
+    // clang-format on
     void deleteAsksAndHonoursTheAnswer() {
         QFETCH(QString, answer);
         QFETCH(bool, removed);
@@ -103,7 +104,8 @@ private slots:
 
         QCOMPARE(driver.seen(), 1);
         QCOMPARE(driver.titles.front(), form->windowTitle());
-        QCOMPARE(driver.texts.front(), QStringLiteral("Вы действительно хотите удалить модем \"Модем склада\" из списка?"));
+        QCOMPARE(driver.texts.front(),
+                 QStringLiteral("Вы действительно хотите удалить модем \"Модем склада\" из списка?"));
         QCOMPARE(driver.icons.front(), QMessageBox::Warning);
         std::vector<ModemEntry> expected = before;
         if (removed) expected.erase(expected.begin() + 1);
@@ -193,6 +195,7 @@ private slots:
 
     // Enter saves from any control that is not a button; the files then differ
     // from the loaded ones exactly by the edit, byte for byte.
+    // clang-format off
     void enterSavesFromAnyControlButAButton_data() {
         QTest::addColumn<QString>("focus");
         QTest::newRow("the edited field") << "txtInicel";
@@ -203,6 +206,7 @@ private slots:
         QTest::newRow("the line type") << "ComboBox4";
         QTest::newRow("a spin edit") << "SpinEdit1";
     }
+    // clang-format on
     void enterSavesFromAnyControlButAButton() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
@@ -235,6 +239,7 @@ private slots:
 
     // The result has a place of its own in the status line: the hints take
     // the rest of it, and the result stays until an edit makes it untrue.
+    // clang-format off
     void theSaveResultStaysUntilTheNextEdit_data() {
         QTest::addColumn<QString>("edit");
         QTest::newRow("typing") << "type";
@@ -243,6 +248,7 @@ private slots:
         QTest::newRow("Удалить") << "delete";
         QTest::newRow("По умолчанию") << "defaults";
     }
+    // clang-format on
     void theSaveResultStaysUntilTheNextEdit() {
         QFETCH(QString, edit);
         FakePorts ports({Port::Free, Port::Busy, Port::Free, Port::Free});
@@ -268,7 +274,9 @@ private slots:
             speed->setFocus();
             QTest::keyClick(speed, Qt::Key_Down);
         } else {
-            Child<QPushButton>(*form, edit == "add" ? "btnAdd" : edit == "delete" ? "btnDel" : "btnPreterition")
+            Child<QPushButton>(*form, edit == "add"      ? "btnAdd"
+                                      : edit == "delete" ? "btnDel"
+                                                         : "btnPreterition")
                 ->click();
         }
         QVERIFY(!(Entries(*form) == before));
@@ -288,6 +296,7 @@ private slots:
         QVERIFY(FilesAre(folder, "three"));
     }
 
+    // clang-format off
     void ctrlXExitsWithoutCutting_data() {
         QTest::addColumn<QString>("focus");
         QTest::newRow("an edit field") << "txtInicel";
@@ -295,6 +304,7 @@ private slots:
         QTest::newRow("the line type") << "ComboBox4";
         QTest::newRow("the list") << "ListView1";
     }
+    // clang-format on
     void ctrlXExitsWithoutCutting() {
         QFETCH(QString, focus);
         FakePorts ports(kThreePorts);
@@ -329,6 +339,7 @@ private slots:
     // A name far wider than the box loses its middle, never the end of the
     // sentence: every word of the text fits the box's label, the start and the
     // end of the name stay.
+    // clang-format off
     void aLongNameKeepsTheQuestionWhole_data() {
         QTest::addColumn<QString>("question");
         QTest::addColumn<QString>("start");
@@ -337,6 +348,7 @@ private slots:
         QTest::newRow("shared port") << "shared" << "Модемы \"Модем бухгалтерии\" и \"Модем"
                                      << "Ж\". Сохранить?";
     }
+    // clang-format on
     void aLongNameKeepsTheQuestionWhole() {
         QFETCH(QString, question);
         QFETCH(QString, start);
@@ -393,6 +405,7 @@ private slots:
     // Ctrl+X ends the program, so no field's menu may offer it for Cut: a user
     // who believed it would lose every unsaved edit. Cut from the menu still
     // cuts, and its other key, Shift+Del, is the one shown.
+    // clang-format off
     void theFieldMenusOfferNoKeyTheWindowTakes_data() {
         QTest::addColumn<QString>("control");
         QTest::newRow("an edit field") << "txtInicel";
@@ -400,6 +413,7 @@ private slots:
         QTest::newRow("a field in a group") << "LabeledEdit4";
         QTest::newRow("the line type") << "ComboBox4";
     }
+    // clang-format on
     void theFieldMenusOfferNoKeyTheWindowTakes() {
         QFETCH(QString, control);
         FakePorts ports(kThreePorts);
@@ -423,7 +437,8 @@ private slots:
                 if (action->isSeparator()) continue;
                 entries << action->text();
                 // Qt's own caption for Cut, in whatever language its texts are.
-                if (action->text().section(QLatin1Char('\t'), 0, 0) == QCoreApplication::translate("QLineEdit", "Cu&t")) {
+                if (action->text().section(QLatin1Char('\t'), 0, 0) ==
+                    QCoreApplication::translate("QLineEdit", "Cu&t")) {
                     cutEntry = action->text();
                     action->trigger();
                 }
@@ -436,10 +451,12 @@ private slots:
         QVERIFY2(entries.size() >= 5, qPrintable(entries.join(QStringLiteral(" | "))));
         const QString exitKey = QKeySequence(Qt::CTRL | Qt::Key_X).toString(QKeySequence::NativeText);
         for (const QString& entry : entries) QVERIFY2(!entry.contains(exitKey), qPrintable(entry));
-        QVERIFY2(cutEntry.endsWith(QLatin1Char('\t') + QKeySequence(Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText)),
+        QVERIFY2(cutEntry.endsWith(QLatin1Char('\t') +
+                                   QKeySequence(Qt::SHIFT | Qt::Key_Delete).toString(QKeySequence::NativeText)),
                  qPrintable(entries.join(QStringLiteral(" | "))));
         // The other entries keep their keys: Copy still shows Ctrl+C.
-        QVERIFY2(entries.join(QLatin1Char('|')).contains(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
+        QVERIFY2(entries.join(QLatin1Char('|'))
+                     .contains(QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)),
                  qPrintable(entries.join(QStringLiteral(" | "))));
         QVERIFY(form->isVisible());
         QCOMPARE(QGuiApplication::clipboard()->text(), text);
@@ -463,11 +480,13 @@ private slots:
 
     // A refused write is shown in the error box; the edits stay in the list and
     // the selection stays where it was.
+    // clang-format off
     void aRefusedSaveIsShownAndKeepsTheEdits_data() {
         QTest::addColumn<bool>("readOnly");
         QTest::newRow("folder removed") << false;
         QTest::newRow("folder and files read-only") << true;
     }
+    // clang-format on
     void aRefusedSaveIsShownAndKeepsTheEdits() {
         QFETCH(bool, readOnly);
         FakePorts ports(kThreePorts);
@@ -506,6 +525,7 @@ private slots:
 
     // The status line shows the hint of the control under the mouse, or of the
     // nearest parent that has one, and the server folder where there is none.
+    // clang-format off
     void statusLineShowsHintsAndFallsBackToTheFolder_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("expected");  // empty: the folder
@@ -519,6 +539,7 @@ private slots:
         QTest::newRow("list") << "ListView1" << "Список модемов";
         QTest::newRow("group box frame") << "GroupBox2" << "";
     }
+    // clang-format on
     void statusLineShowsHintsAndFallsBackToTheFolder() {
         QFETCH(QString, target);
         QFETCH(QString, expected);
@@ -552,11 +573,13 @@ private slots:
         menu->close();
     }
 
+    // clang-format off
     void theFirstShowAsksWhenTheStartFolderIsNoServerFolder_data() {
         QTest::addColumn<bool>("accept");
         QTest::newRow("dialog closed") << false;
         QTest::newRow("server folder given") << true;
     }
+    // clang-format on
     void theFirstShowAsksWhenTheStartFolderIsNoServerFolder() {
         QFETCH(bool, accept);
         FakePorts ports(kThreePorts);

@@ -53,6 +53,7 @@ private slots:
     void initTestCase() { PrepareApplication(); }
 
     // The second entry is selected; each row changes one control as a user does.
+    // clang-format off
     void eachControlStoresIntoTheSelectedEntryOnly_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("action");
@@ -86,6 +87,7 @@ private slots:
         row("SpinEdit1", "key:Up", fRingCount, "4");
         row("LabeledEdit1", "key:Down", fCheckLineTime, "14");
     }
+    // clang-format on
     void eachControlStoresIntoTheSelectedEntryOnly() {
         QFETCH(QString, control);
         QFETCH(QString, action);
@@ -134,6 +136,7 @@ private slots:
         QCOMPARE(Field(*form, 0, fPort), QStringLiteral("2"));
     }
 
+    // clang-format off
     void lineTypeCompletesToAnItem_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
@@ -143,6 +146,7 @@ private slots:
         QTest::newRow("other case") << "MAN" << "Manual" << "ual";
         QTest::newRow("no item begins so") << "Lx" << "Lx" << "";
     }
+    // clang-format on
     void lineTypeCompletesToAnItem() {
         QFETCH(QString, typed);
         QFETCH(QString, text);
@@ -171,6 +175,7 @@ private slots:
 
     // Leaving a spin edit puts an integer outside its range to the nearest bound
     // and stores that; other texts stay as they are.
+    // clang-format off
     void leavingASpinEditClampsAndStores_data() {
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<QString>("left");
@@ -180,6 +185,7 @@ private slots:
         QTest::newRow("in range") << "200" << "200";
         QTest::newRow("not a number") << "abc" << "abc";
     }
+    // clang-format on
     void leavingASpinEditClampsAndStores() {
         QFETCH(QString, loaded);
         QFETCH(QString, left);
@@ -199,6 +205,7 @@ private slots:
         QCOMPARE(Field(form, 0, fConnectTime), left);
     }
 
+    // clang-format off
     void textControlsRefuseWhatTheFilesCannotHold_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("input");
@@ -213,6 +220,7 @@ private slots:
         QTest::newRow("typed umlaut into the last command")
             << "LabeledEdit9" << "ü" << false << "Символ «ü» нельзя сохранить в Windows-1251";
     }
+    // clang-format on
     void textControlsRefuseWhatTheFilesCannotHold() {
         QFETCH(QString, control);
         QFETCH(QString, input);

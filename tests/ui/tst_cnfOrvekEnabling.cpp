@@ -84,7 +84,8 @@ private slots:
         QStringList expected = entries ? QStringList() : kNeedAnEntry;
         expected.sort();
         QCOMPARE(Disabled(*form).join(QLatin1String(", ")), expected.join(QLatin1String(", ")));
-        for (const QString& name : kAlwaysOn) QVERIFY2(Child<QWidget>(*form, name.toLatin1().constData())->isEnabled(), qPrintable(name));
+        for (const QString& name : kAlwaysOn)
+            QVERIFY2(Child<QWidget>(*form, name.toLatin1().constData())->isEnabled(), qPrintable(name));
         // The menu's save stays, and with an empty list writes nothing.
         QVERIFY(Child<QAction>(*form, "actSave")->isEnabled());
         // A label greys with the control it names.

@@ -93,8 +93,8 @@ private slots:
         TForm1 form(ports.places());
 
         QCOMPARE(driver.seen(), 1);
-        const QString expected = ErrorBox::Text(UnableToRead(
-            QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/') + kChannelFileName)));
+        const QString expected = ErrorBox::Text(
+            UnableToRead(QDir::toNativeSeparators(QDir::currentPath() + QLatin1Char('/') + kChannelFileName)));
         QCOMPARE(driver.texts.front(), expected);
         QCOMPARE(driver.icons.front(), QMessageBox::Critical);
         QVERIFY(form.Modems().Empty());
@@ -207,7 +207,7 @@ private slots:
         QDir parent(folder.path());
         parent.cdUp();
         CurrentDirectory in(parent.path().toStdString());
-        const QString argument = form == "relative" ? QFileInfo(folder.path()).fileName()
+        const QString argument = form == "relative"   ? QFileInfo(folder.path()).fileName()
                                  : form == "trailing" ? absolute + QDir::separator()
                                                       : absolute;
         ModalDriver driver(ModalDriver::Accept);
@@ -247,7 +247,8 @@ private slots:
         FakePorts ports(kTwoPorts);
         QTemporaryDir parent;
         QVERIFY(parent.isValid());
-        const std::filesystem::path folder = std::filesystem::path(parent.path().toStdString()) / "\xcf\xe0\xef\xea\xe0";
+        const std::filesystem::path folder =
+            std::filesystem::path(parent.path().toStdString()) / "\xcf\xe0\xef\xea\xe0";
         QVERIFY(std::filesystem::create_directory(folder));
         WriteBytes(folder / kModemFileName, ServerText(kModems).toStdString());
         WriteBytes(folder / kChannelFileName, ServerText(kChannels).toStdString());
@@ -291,10 +292,11 @@ private slots:
 
         QCOMPARE(driver.seen(), 0);
         QCOMPARE(form.Modems().Count(), 1);
-        const QString shown = QStringLiteral("Сохранение будет отклонено: %1 — ссылка, которую создал другой "
-                                             "пользователь, на файл, который ему не принадлежит")
-                                  .arg(QDir::toNativeSeparators(QDir::currentPath()) + QLatin1Char('/') +
-                                       kChannelFileName);
+        const QString shown =
+            QStringLiteral(
+                "Сохранение будет отклонено: %1 — ссылка, которую создал другой "
+                "пользователь, на файл, который ему не принадлежит")
+                .arg(QDir::toNativeSeparators(QDir::currentPath()) + QLatin1Char('/') + kChannelFileName);
         QCOMPARE(StatusText(form), shown);
         SaveAction(form)->trigger();
         QCOMPARE(driver.seen(), 1);
@@ -325,7 +327,8 @@ private slots:
         QVERIFY(elsewhere.isValid());
         folder.Write(kModemFileName, kModems);
         folder.Write(kChannelFileName, kChannels);
-        const std::filesystem::path lock = (folder.path() + QLatin1Char('/') + QString::fromLatin1(kLockFileName)).toStdString();
+        const std::filesystem::path lock =
+            (folder.path() + QLatin1Char('/') + QString::fromLatin1(kLockFileName)).toStdString();
         const std::filesystem::path other = (elsewhere.path() + QStringLiteral("/other.txt")).toStdString();
         const QByteArray otherText("someone's own text\n");
         WriteRaw(QString::fromStdString(other.string()), otherText);
@@ -373,8 +376,8 @@ private slots:
             }
             for (QAbstractButton* button : box->buttons()) buttons << button->text();
             for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == (openAnyway ? QStringLiteral("Открыть всё равно")
-                                                  : QStringLiteral("Выбрать другую папку"))) {
+                if (button->text() ==
+                    (openAnyway ? QStringLiteral("Открыть всё равно") : QStringLiteral("Выбрать другую папку"))) {
                     button->click();
                     return;
                 }
@@ -386,9 +389,10 @@ private slots:
         QCOMPARE(driver.seen(), 1);
         const FolderHolder me = FolderLock::ThisProcess();
         const QString expected =
-            QStringLiteral("Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
-                           "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
-                           "программы, и часть изменений будет потеряна.")
+            QStringLiteral(
+                "Папка \"%1\" уже открыта программой %2 (процесс %3) на компьютере %4.\n\n"
+                "Если открыть её и здесь, каждое сохранение запишет свои модемы поверх модемов другой "
+                "программы, и часть изменений будет потеряна.")
                 .arg(QDir::toNativeSeparators(QDir::currentPath()), QString::fromStdString(me.program),
                      QString::number(me.process), QString::fromStdString(me.machine));
         QCOMPARE(driver.texts.front(), expected);

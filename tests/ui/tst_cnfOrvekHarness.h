@@ -17,10 +17,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -276,13 +276,49 @@ inline std::unique_ptr<TForm1> OpenThree(ScratchFolder& folder, const FakePorts&
 // Everything of the editing form, the labels and the group captions included, and
 // the commands that need an entry: what the enabling timer switches off
 // while no entry is selected.
-inline const QStringList kNeedAnEntry = {
-    "txtModemLabel", "txtModem", "Label3", "cmbPort", "Label1", "cmbSpede", "txtInicelLabel", "txtInicel",
-    "LabeledEdit3Label", "LabeledEdit3", "txtCmdHangUpLabel", "txtCmdHangUp", "LabeledEdit9Label", "LabeledEdit9",
-    "LabeledEdit10Label", "LabeledEdit10", "Label8", "spnTime", "chbFix", "LabeledEdit8Label", "LabeledEdit8",
-    "CheckBox2", "RadioGroup1", "RadioGroup1Hardware", "RadioGroup1Software", "GroupBox1", "LabeledEdit4Label",
-    "LabeledEdit4", "LabeledEdit5Label", "LabeledEdit5", "GroupBox2", "Label5", "ComboBox4", "Label4", "ComboBox3",
-    "Label6", "SpinEdit1", "Label7", "LabeledEdit1", "btnDel", "btnPreterition", "btnSave", "btnCheck"};
+inline const QStringList kNeedAnEntry = {"txtModemLabel",
+                                         "txtModem",
+                                         "Label3",
+                                         "cmbPort",
+                                         "Label1",
+                                         "cmbSpede",
+                                         "txtInicelLabel",
+                                         "txtInicel",
+                                         "LabeledEdit3Label",
+                                         "LabeledEdit3",
+                                         "txtCmdHangUpLabel",
+                                         "txtCmdHangUp",
+                                         "LabeledEdit9Label",
+                                         "LabeledEdit9",
+                                         "LabeledEdit10Label",
+                                         "LabeledEdit10",
+                                         "Label8",
+                                         "spnTime",
+                                         "chbFix",
+                                         "LabeledEdit8Label",
+                                         "LabeledEdit8",
+                                         "CheckBox2",
+                                         "RadioGroup1",
+                                         "RadioGroup1Hardware",
+                                         "RadioGroup1Software",
+                                         "GroupBox1",
+                                         "LabeledEdit4Label",
+                                         "LabeledEdit4",
+                                         "LabeledEdit5Label",
+                                         "LabeledEdit5",
+                                         "GroupBox2",
+                                         "Label5",
+                                         "ComboBox4",
+                                         "Label4",
+                                         "ComboBox3",
+                                         "Label6",
+                                         "SpinEdit1",
+                                         "Label7",
+                                         "LabeledEdit1",
+                                         "btnDel",
+                                         "btnPreterition",
+                                         "btnSave",
+                                         "btnCheck"};
 
 // Named so that a control that is never switched off is seen to stay on.
 inline const QStringList kAlwaysOn = {"Label2", "ListView1", "btnAdd", "btnExit", "Panel1", "Bevel1", "Bevel2"};

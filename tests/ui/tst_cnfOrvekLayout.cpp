@@ -19,7 +19,10 @@ namespace {
 
 constexpr int kEdgeMargin = 2;  // what a control keeps from the window's edge, at the least
 
-QString Where(const QWidget* widget) { return widget->objectName() + QLatin1Char(' ') + QString::number(widget->x()) + QLatin1Char(',') + QString::number(widget->y()); }
+QString Where(const QWidget* widget) {
+    return widget->objectName() + QLatin1Char(' ') + QString::number(widget->x()) + QLatin1Char(',') +
+           QString::number(widget->y());
+}
 
 // The controls placed by hand: those of the panel and of its groups.
 QList<QWidget*> PlacedControls(const TForm1& form) {
@@ -53,7 +56,8 @@ private slots:
             if (label->text().isEmpty() || label->isWindow()) continue;
             const QFontMetrics metrics = label->fontMetrics();
             // The design pads some captions with spaces; only the visible text counts.
-            if (metrics.horizontalAdvance(label->text().trimmed()) > label->width() || metrics.height() > label->height()) {
+            if (metrics.horizontalAdvance(label->text().trimmed()) > label->width() ||
+                metrics.height() > label->height()) {
                 clipped << Where(label);
             }
         }
@@ -61,7 +65,8 @@ private slots:
             if (button->text().isEmpty()) continue;
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) {
                 if (button->sizeHint().width() > button->width()) clipped << Where(button);
-            } else if (button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) >= button->width()) {
+            } else if (button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&'))) >=
+                       button->width()) {
                 clipped << Where(button);
             }
         }

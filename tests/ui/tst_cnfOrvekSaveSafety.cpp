@@ -6,8 +6,8 @@
 
 #include <tuple>
 
-#include "ini/IniFile.h"
 #include "config/ModemConfig.h"
+#include "ini/IniFile.h"
 #include "tst_cnfOrvekHarness.h"
 #include "ui/ErrorBox.h"
 #include "ui/SpinEdit.h"
@@ -33,7 +33,8 @@ void CopySample(ScratchFolder& folder) {
 QByteArray SampleBytes(const char* name) { return ReadBytes(QStringLiteral(ORVEK_EXAMPLES "/server/") + name); }
 
 bool SampleUnchanged(const ScratchFolder& folder) {
-    return folder.Read("Modems.ini") == SampleBytes("Modems.ini") && folder.Read("OrvekS.ini") == SampleBytes("OrvekS.ini");
+    return folder.Read("Modems.ini") == SampleBytes("Modems.ini") &&
+           folder.Read("OrvekS.ini") == SampleBytes("OrvekS.ini");
 }
 
 void PressEnter(QWidget* widget) {
@@ -49,7 +50,9 @@ void ChoosePort(TForm1& form, int item) {
     while (box->currentIndex() > item) QTest::keyClick(box, Qt::Key_Up);
 }
 
-QString ModemsText(const ScratchFolder& folder) { return QString::fromStdString(cp1251::Decode(folder.Read("Modems.ini").toStdString())); }
+QString ModemsText(const ScratchFolder& folder) {
+    return QString::fromStdString(cp1251::Decode(folder.Read("Modems.ini").toStdString()));
+}
 
 }  // namespace
 
@@ -60,6 +63,7 @@ private slots:
 
     // Renamed to the other modem's name, the entry would save over that modem's
     // section; the save refuses, names both, writes nothing and keeps the edit.
+    // clang-format off
     void aNameAnotherModemBearsIsRefused_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
@@ -71,6 +75,7 @@ private slots:
                                                         "модемов уже есть раздел «Модем кассы», а названия, которые "
                                                         "различаются только регистром букв, — это один раздел");
     }
+    // clang-format on
     void aNameAnotherModemBearsIsRefused() {
         QFETCH(QString, name);
         QFETCH(QString, message);
@@ -99,6 +104,7 @@ private slots:
 
     // Добавить and По умолчанию take the smallest free "Modem N" from the usual
     // number on: none that an entry or a section of Modems.ini already has.
+    // clang-format off
     void newNamesAreFreeOnes_data() {
         QTest::addColumn<QString>("command");  // what is done after the load
         QTest::addColumn<QString>("name");     // the name the command gave
@@ -106,6 +112,7 @@ private slots:
         QTest::newRow("Добавить past an unbound section") << "add" << "Modem 4";
         QTest::newRow("По умолчанию on the first") << "defaults on first" << "Modem 4";
     }
+    // clang-format on
     void newNamesAreFreeOnes() {
         QFETCH(QString, command);
         QFETCH(QString, name);
@@ -113,9 +120,10 @@ private slots:
         ScratchFolder folder;
         // Modem 3 is a section that no channel names: not shown, and not to be overwritten.
         const QString modem3 = QStringLiteral("[Modem 3]\nPort=5\nCmdInit=ATZ3^M\n");
-        folder.Write("Modems.ini", QStringLiteral("[Modem 1]\nPort=1\nCmdInit=ATZ1^M\n[Modem 2]\nPort=2\nCmdInit=ATZ2^M\n") +
-                                       modem3);
-        folder.Write("OrvekS.ini", QStringLiteral("[Channels\\Com1]\nModem=Modem 1\n[Channels\\Com2]\nModem=Modem 2\n"));
+        folder.Write("Modems.ini",
+                     QStringLiteral("[Modem 1]\nPort=1\nCmdInit=ATZ1^M\n[Modem 2]\nPort=2\nCmdInit=ATZ2^M\n") + modem3);
+        folder.Write("OrvekS.ini",
+                     QStringLiteral("[Channels\\Com1]\nModem=Modem 1\n[Channels\\Com2]\nModem=Modem 2\n"));
         // OK to every question: the delete, and the new entry's port shared with another.
         ModalDriver driver([](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -146,16 +154,19 @@ private slots:
 
         // Every other modem's section holds what it held; the deleted or renamed one's too.
         const IniFile modems(ModemFilePath(form.ServerPath().toStdString()));
-        for (const auto& [section, port, init] : {std::tuple{"Modem 1", "1", "ATZ1^M"}, std::tuple{"Modem 2", "2", "ATZ2^M"},
-                                                  std::tuple{"Modem 3", "5", "ATZ3^M"}}) {
+        for (const auto& [section, port, init] :
+             {std::tuple{"Modem 1", "1", "ATZ1^M"}, std::tuple{"Modem 2", "2", "ATZ2^M"},
+              std::tuple{"Modem 3", "5", "ATZ3^M"}}) {
             QCOMPARE(QString::fromStdString(modems.ReadString(section, "Port", "")), QString::fromLatin1(port));
             QCOMPARE(QString::fromStdString(modems.ReadString(section, "CmdInit", "")), QString::fromLatin1(init));
         }
-        QCOMPARE(QString::fromStdString(modems.ReadString(name.toStdString(), "CmdInit", "")), QStringLiteral("AT&F^M"));
+        QCOMPARE(QString::fromStdString(modems.ReadString(name.toStdString(), "CmdInit", "")),
+                 QStringLiteral("AT&F^M"));
     }
 
     // Two modems on one port: the channel keeps the later one, and the earlier
     // vanishes at the next load. The save asks first; only OK writes.
+    // clang-format off
     void twoModemsOnOnePortAreAskedAbout_data() {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("saved");
@@ -164,6 +175,7 @@ private slots:
         QTest::newRow("Escape") << "escape" << false;
         QTest::newRow("Enter takes the default Cancel") << "enter" << false;
     }
+    // clang-format on
     void twoModemsOnOnePortAreAskedAbout() {
         QFETCH(QString, answer);
         QFETCH(bool, saved);
@@ -207,6 +219,7 @@ private slots:
     }
 
     // One question names every modem of every shared port, the last of each keeping it.
+    // clang-format off
     void theQuestionNamesEveryModemOfEverySharedPort_data() {
         QTest::addColumn<QList<int>>("ports");  // the port item each entry is moved to, -1: left
         QTest::addColumn<QString>("text");
@@ -221,6 +234,7 @@ private slots:
                               "\"Modem 4\" используют один порт Com2: после сохранения канал Com2 будет назначен модему "
                               "\"Modem 4\".\nСохранить?");
     }
+    // clang-format on
     void theQuestionNamesEveryModemOfEverySharedPort() {
         QFETCH(QList<int>, ports);
         QFETCH(QString, text);
@@ -283,11 +297,12 @@ private slots:
         const QString init = QString(40000, QLatin1Char('i'));
         const QString rings = QString(40000, QLatin1Char('7'));
         // Every key there, so that a save has nothing to add.
-        folder.Write("Modems.ini", QStringLiteral("[%1]\nPort=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\n"
-                                                  "HwFlowCtrl=0\nCmdInit=%2\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\n"
-                                                  "CmdCheckDialTone=^M\nCmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\n"
-                                                  "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n")
-                                       .arg(name, init));
+        folder.Write("Modems.ini",
+                     QStringLiteral("[%1]\nPort=1\nBaud=115200\nConnectTime=60\nLockDTE=1\nCheckDCD=1\n"
+                                    "HwFlowCtrl=0\nCmdInit=%2\nCmdLeasedLine=AT&L1^M\nCmdNoDialTone=ATX1^M\n"
+                                    "CmdCheckDialTone=^M\nCmdDialPrefix=ATDP\nCmdDialSufix=ATA^M\n"
+                                    "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n")
+                         .arg(name, init));
         folder.Write("OrvekS.ini", QStringLiteral("[Channels\\Com1]\nModem=%1\nMode=Server\nLine=Dialup\nRingCount=%2\n"
                                                   "CheckLineTime=0\n")
                                        .arg(name, rings));
@@ -323,6 +338,7 @@ private slots:
     // A value with blanks at its ends, or in quotes, is written between double quotes
     // and shown as typed after a restart; one the file holds so already is never
     // refused and stays as it is.
+    // clang-format off
     void valuesWithBlanksAndQuotesAreKept_data() {
         QTest::addColumn<QString>("before");  // typed before the dial prefix ATDP
         QTest::addColumn<QString>("after");   // and after it
@@ -333,6 +349,7 @@ private slots:
         QTest::newRow("single quotes around") << "'" << "'" << "CmdDialPrefix=\"'ATDP'\"";
         QTest::newRow("one quote stays plain") << "\"" << "" << "CmdDialPrefix=\"ATDP";
     }
+    // clang-format on
     void valuesWithBlanksAndQuotesAreKept() {
         QFETCH(QString, before);
         QFETCH(QString, after);
@@ -357,11 +374,12 @@ private slots:
             PressEnter(prefix);
         }
         QCOMPARE(driver.seen(), 0);
-        QCOMPARE(folder.Read("Modems.ini"),
-                 ServerText(QStringLiteral("[Модем 1]\nPort=1\n%1\nCmdInit = \"AT \"\nBaud=115200\n").arg(line) +
-                            QStringLiteral("ConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=1\nCmdLeasedLine=AT&L1^M\n"
-                                           "CmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\nCmdDialSufix=ATA^M\n"
-                                           "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n")));
+        QCOMPARE(
+            folder.Read("Modems.ini"),
+            ServerText(QStringLiteral("[Модем 1]\nPort=1\n%1\nCmdInit = \"AT \"\nBaud=115200\n").arg(line) +
+                       QStringLiteral("ConnectTime=60\nLockDTE=1\nCheckDCD=1\nHwFlowCtrl=1\nCmdLeasedLine=AT&L1^M\n"
+                                      "CmdNoDialTone=ATX1^M\nCmdCheckDialTone=^M\nCmdDialSufix=ATA^M\n"
+                                      "CmdAnswer=ATDP1^M\nCmdHangUp=ATH^M\n")));
         TForm1 again(ports.places());
         QVERIFY(ShowActive(&again));
         QCOMPARE(Field(again, 0, fCmdDialPrefix), value);

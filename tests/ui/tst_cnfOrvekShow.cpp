@@ -23,8 +23,8 @@ void WriteProbeFolder(ScratchFolder& folder, const QString& key, const QString& 
     // The probe's channel section names its line settings, so that a form still
     // showing the first entry's would be seen; the row's key replaces its own.
     QStringList channel = {"Mode=Client", "RingCount=7", "CheckLineTime=9", "Line=Dialup"};
-    const bool channelKey = std::any_of(channel.begin(), channel.end(),
-                                        [&](const QString& line) { return line.startsWith(key + '='); });
+    const bool channelKey =
+        std::any_of(channel.begin(), channel.end(), [&](const QString& line) { return line.startsWith(key + '='); });
     const QString probeLine = key + QLatin1Char('=') + value;
     if (channelKey) {
         channel.erase(std::remove_if(channel.begin(), channel.end(),
@@ -32,11 +32,12 @@ void WriteProbeFolder(ScratchFolder& folder, const QString& key, const QString& 
                       channel.end());
         channel << probeLine;
     }
-    folder.Write(QStringLiteral("Modems.ini"),
-                 QStringLiteral("[Base]\nPort=1\n\n[Probe]\n") + (channelKey ? QStringLiteral("Port=1") : probeLine) +
-                     QLatin1Char('\n'));
-    folder.Write(QStringLiteral("OrvekS.ini"), QStringLiteral("[Channels\\Com8]\nModem=Base\n\n[Channels\\Com9]\nModem=Probe\n") +
-                                                   channel.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    folder.Write(QStringLiteral("Modems.ini"), QStringLiteral("[Base]\nPort=1\n\n[Probe]\n") +
+                                                   (channelKey ? QStringLiteral("Port=1") : probeLine) +
+                                                   QLatin1Char('\n'));
+    folder.Write(QStringLiteral("OrvekS.ini"),
+                 QStringLiteral("[Channels\\Com8]\nModem=Base\n\n[Channels\\Com9]\nModem=Probe\n") +
+                     channel.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 // What a control shows, in one text: a box's choice ("<none>" and its text when
@@ -95,6 +96,7 @@ private slots:
         QCOMPARE(driver.seen(), 0);
     }
 
+    // clang-format off
     void portBoxListsProbedPorts_data() {
         QTest::addColumn<std::vector<Port>>("machine");
         QTest::addColumn<QStringList>("labels");
@@ -104,6 +106,7 @@ private slots:
                                    << QStringList{"Com1 (не существует)", "Com3", "Com4"} << 3;
         QTest::newRow("no ports") << std::vector<Port>{} << QStringList{"Com1 (не существует)"} << 1;
     }
+    // clang-format on
     void portBoxListsProbedPorts() {
         QFETCH(std::vector<Port>, machine);
         QFETCH(QStringList, labels);
@@ -168,6 +171,7 @@ private slots:
     // The port box shows the item whose number is the entry's port, whatever
     // the probe found it to be; with no item of that number it shows nothing.
     // Showing stores nothing.
+    // clang-format off
     void theEntrysPortIsShownWhateverItsState_data() {
         QTest::addColumn<std::vector<Port>>("machine");
         QTest::addColumn<QString>("shown");  // for the entry on port 2
@@ -175,6 +179,7 @@ private slots:
         QTest::newRow("busy") << std::vector<Port>{Port::Free, Port::Busy, Port::Free} << "Com2 (занят)";
         QTest::newRow("not on the machine") << std::vector<Port>{Port::Free, Port::Absent, Port::Free} << "";
     }
+    // clang-format on
     void theEntrysPortIsShownWhateverItsState() {
         QFETCH(std::vector<Port>, machine);
         QFETCH(QString, shown);
@@ -202,6 +207,7 @@ private slots:
         QVERIFY(ShowActive(&form));
         ClickRow(form, 1);
 
+        // clang-format off
         const QList<std::pair<const char*, QString>> expected = {
             {"txtModem", "Модем склада"},  {"cmbPort", "Com3"},         {"cmbSpede", "57600"},
             {"txtInicel", "AT&FE0^M"},      {"txtCmdHangUp", "+++ATH0^M"}, {"LabeledEdit10", "AT&L2^M"},
@@ -210,6 +216,7 @@ private slots:
             {"chbFix", "unchecked"},        {"CheckBox2", "unchecked"},    {"RadioGroup1", "software"},
             {"ComboBox4", "Leased"},        {"ComboBox3", "Client"},       {"SpinEdit1", "3"},
             {"LabeledEdit1", "15"}};
+        // clang-format on
         for (const auto& [control, text] : expected) {
             QVERIFY2(Shown(form, QString::fromLatin1(control)) == text, control);
         }
@@ -217,12 +224,14 @@ private slots:
 
     // A name or command longer than its field is shown from its first character,
     // whichever way the entry came to be shown.
+    // clang-format off
     void longTextsAreShownFromTheirStart_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("loaded") << "loaded";
         QTest::newRow("selected") << "selected";
         QTest::newRow("after a save") << "saved";
     }
+    // clang-format on
     void longTextsAreShownFromTheirStart() {
         QFETCH(QString, how);
         FakePorts ports(kThreePorts);
@@ -262,6 +271,7 @@ private slots:
     // Each row stores one key in the second entry and selects it after the first,
     // whose fields all have their defaults: what the form shows, and what the
     // binding then leaves stored.
+    // clang-format off
     void showingConvertsStoredText_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
@@ -301,6 +311,7 @@ private slots:
         row("answer under CmdDialSufix", "CmdDialSufix", "A^M", "LabeledEdit3", "A^M", "A^M", fAnswerCommand);
         row("dial-tone check under CmdAnswer", "CmdAnswer", "D^M", "LabeledEdit9", "D^M", "D^M", fDialToneCheck);
     }
+    // clang-format on
     void showingConvertsStoredText() {
         QFETCH(QString, key);
         QFETCH(QString, value);
@@ -321,12 +332,14 @@ private slots:
         QCOMPARE(driver.seen(), 0);
     }
 
+    // clang-format off
     void flowControlThatIsNoIntegerIsReportedAndTheRestShown_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("letters") << "abc";
         QTest::newRow("empty") << "";
         QTest::newRow("decimal point") << "1.5";
     }
+    // clang-format on
     void flowControlThatIsNoIntegerIsReportedAndTheRestShown() {
         QFETCH(QString, value);
         FakePorts ports(kThreePorts);
@@ -388,11 +401,13 @@ private slots:
         QCOMPARE(Shown(form, "ComboBox4"), QStringLiteral("Manual"));
     }
 
+    // clang-format off
     void selectionCannotBeTakenAwayFromAllEntries_data() {
         QTest::addColumn<bool>("control");
         QTest::newRow("click below the entries") << false;
         QTest::newRow("ctrl-click on the selected entry") << true;
     }
+    // clang-format on
     void selectionCannotBeTakenAwayFromAllEntries() {
         QFETCH(bool, control);
         FakePorts ports(kThreePorts);

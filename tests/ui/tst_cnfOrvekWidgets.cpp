@@ -44,6 +44,7 @@ class TestCnfOrvekWidgets : public QObject {
 private slots:
     void initTestCase() { PrepareApplication(); }
 
+    // clang-format off
     void spinEditRefusesTypingPasteAndCut_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
@@ -59,6 +60,7 @@ private slots:
         QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << "";
         QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "";
     }
+    // clang-format on
     void spinEditRefusesTypingPasteAndCut() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
@@ -80,6 +82,7 @@ private slots:
 
     // One step from the current value, or from 0 when the text is no integer,
     // and never out of the range; by key and by arrow button alike.
+    // clang-format off
     void spinEditSteps_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<int>("step");
@@ -96,6 +99,7 @@ private slots:
         QTest::newRow("up from hex") << "$A" << 1 << "11";
         QTest::newRow("up from the 32-bit maximum") << "2147483647" << 1 << "255";
     }
+    // clang-format on
     void spinEditSteps() {
         QFETCH(QString, start);
         QFETCH(int, step);
@@ -115,6 +119,7 @@ private slots:
     }
 
     // The long way from 60 to 200 without holding an arrow for 14 seconds.
+    // clang-format off
     void spinEditStepsByPagesAndTheWheel_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("input");
@@ -130,6 +135,7 @@ private slots:
         QTest::newRow("half a notch does nothing yet") << "60" << "wheel 60" << "60";
         QTest::newRow("two halves make a notch") << "60" << "wheel 60 60" << "61";
     }
+    // clang-format on
     void spinEditStepsByPagesAndTheWheel() {
         QFETCH(QString, start);
         QFETCH(QString, input);
@@ -140,12 +146,13 @@ private slots:
         w.spin->setFocus();
         QStringList words = input.split(QLatin1Char(' '));
         if (words.front() == QLatin1String("PageUp") || words.front() == QLatin1String("PageDown")) {
-            QTest::keyClick(w.spin->Edit(), words.front() == QLatin1String("PageUp") ? Qt::Key_PageUp : Qt::Key_PageDown);
+            QTest::keyClick(w.spin->Edit(),
+                            words.front() == QLatin1String("PageUp") ? Qt::Key_PageUp : Qt::Key_PageDown);
         }
         for (int i = 1; i < words.size() && words.front() == QLatin1String("wheel"); ++i) {
             const QPointF at = w.spin->Edit()->rect().center();
-            QWheelEvent wheel(at, w.spin->Edit()->mapToGlobal(at), QPoint(), QPoint(0, words[i].toInt()),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, w.spin->Edit()->mapToGlobal(at), QPoint(), QPoint(0, words[i].toInt()), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(w.spin->Edit(), &wheel);
         }
         QCOMPARE(w.spin->text(), result);
@@ -181,6 +188,7 @@ private slots:
         QCOMPARE(w.spin->Value(), 0);
     }
 
+    // clang-format off
     void spinEditClampsWhenLeftForAnotherControl_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("left");
@@ -190,6 +198,7 @@ private slots:
         QTest::newRow("in range") << "17" << "17" << 0;
         QTest::newRow("no integer") << "1e3" << "1e3" << 0;
     }
+    // clang-format on
     void spinEditClampsWhenLeftForAnotherControl() {
         QFETCH(QString, start);
         QFETCH(QString, left);
@@ -204,6 +213,7 @@ private slots:
         QCOMPARE(spy.count(), changes);
     }
 
+    // clang-format off
     void validatorRefusesWhatWindows1251CannotHoldOnOneLine_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("accepted");
@@ -219,6 +229,7 @@ private slots:
         QTest::newRow("carriage return") << "a\rb" << false;
         QTest::newRow("NUL") << QString(QChar(0)) << false;
     }
+    // clang-format on
     void validatorRefusesWhatWindows1251CannotHoldOnOneLine() {
         QFETCH(QString, text);
         QFETCH(bool, accepted);
@@ -244,6 +255,7 @@ private slots:
         QVERIFY(validator.RefusalText().contains(QStringLiteral("Перевод строки")));
     }
 
+    // clang-format off
     void errorBoxAddsAFullStopAfterACharacterSortingAfterIt_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
@@ -257,6 +269,7 @@ private slots:
         QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
         QTest::newRow("empty") << "" << "";
     }
+    // clang-format on
     void errorBoxAddsAFullStopAfterACharacterSortingAfterIt() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
@@ -273,6 +286,7 @@ private slots:
         QCOMPARE(driver.buttonCounts.front(), 1);
     }
 
+    // clang-format off
     void saveReportCountsModemsAsRussianDoes_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("text");
@@ -294,6 +308,7 @@ private slots:
         QTest::newRow("111") << 111 << "Сохранено: 111 модемов";
         QTest::newRow("112") << 112 << "Сохранено: 112 модемов";
     }
+    // clang-format on
     void saveReportCountsModemsAsRussianDoes() {
         QFETCH(int, count);
         QFETCH(QString, text);
@@ -343,7 +358,8 @@ private slots:
             sans.setStyleHint(QFont::SansSerif);
             expected = QFontInfo(sans).family();
         }
-        QVERIFY2(shown.compare(expected, Qt::CaseInsensitive) == 0, qPrintable(shown + QStringLiteral(" for ") + expected));
+        QVERIFY2(shown.compare(expected, Qt::CaseInsensitive) == 0,
+                 qPrintable(shown + QStringLiteral(" for ") + expected));
     }
 };
 

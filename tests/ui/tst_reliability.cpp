@@ -52,7 +52,8 @@ void MakeTheEdits(TForm1& form) {
 
 QString PathOf(const TForm1& form, const char* name) {
     const std::filesystem::path folder(form.ServerPath().toStdU16String());
-    return QString::fromStdString((std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
+    return QString::fromStdString(
+        (std::string(name) == kModemFileName ? ModemFilePath(folder) : ChannelFilePath(folder)).string());
 }
 
 // Read-only is the mode bits on POSIX and the read-only attribute on Windows.
@@ -86,8 +87,15 @@ private:
 void RemoveFolder(const ScratchFolder& folder) { QVERIFY(QDir(folder.path()).removeRecursively()); }
 
 // What stands in the way of the save, and how it goes away again.
-enum class Cause { ReadOnlyModemFile, ReadOnlyChannelFile, FolderRemoved, DiskFull,
-                   BlankAtTheEndOfTheName, NameInOtherCase, EmptyName };
+enum class Cause {
+    ReadOnlyModemFile,
+    ReadOnlyChannelFile,
+    FolderRemoved,
+    DiskFull,
+    BlankAtTheEndOfTheName,
+    NameInOtherCase,
+    EmptyName
+};
 
 void Arrange(Cause cause, TForm1& form, ScratchFolder& folder, FullDisk& disk) {
     switch (cause) {
@@ -125,6 +133,7 @@ class TestReliability : public QObject {
 private slots:
     void initTestCase() { PrepareApplication(); }
 
+    // clang-format off
     void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits_data() {
         QTest::addColumn<Cause>("cause");
         QTest::addColumn<QString>("message");  // %1: the path of the file named
@@ -147,12 +156,14 @@ private slots:
                                     << QStringLiteral("Название модема \"\" нельзя сохранить: название не может быть пустым")
                                     << QString();
     }
+    // clang-format on
     void aRefusedSaveIsShownWritesNothingAndKeepsTheEdits() {
         QFETCH(Cause, cause);
         QFETCH(QString, message);
         QFETCH(QString, file);
 #ifdef _WIN32
-        if (cause == Cause::DiskFull) QSKIP("Windows has no limit on the size of the files a process writes to fill the disk with");
+        if (cause == Cause::DiskFull)
+            QSKIP("Windows has no limit on the size of the files a process writes to fill the disk with");
         if (cause == Cause::FolderRemoved)
             QSKIP("Windows removes no folder while the program holds its lock file open in it");
 #endif
@@ -203,6 +214,7 @@ private slots:
 
     // The text controls let in only what the files can hold on one line, so the
     // save after a refused input writes the earlier edits and nothing else.
+    // clang-format off
     void textWithoutAWindows1251FormIsRefusedAtInput_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("input");
@@ -215,6 +227,7 @@ private slots:
         QTest::newRow("pasted carriage return into the dial prefix") << "LabeledEdit4" << "AT\rDP" << true
                                                                      << "Перевод строки";
     }
+    // clang-format on
     void textWithoutAWindows1251FormIsRefusedAtInput() {
         QFETCH(QString, control);
         QFETCH(QString, input);

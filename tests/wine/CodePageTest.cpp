@@ -69,8 +69,7 @@ TEST(CodePage, FoldingIsWindowsLowerCase) {
     for (int b = 0; b < 256; ++b) {
         char lowered = static_cast<char>(b);
         CharLowerBuffA(&lowered, 1);
-        EXPECT_EQ(cp1251::FoldByte(static_cast<unsigned char>(b)), static_cast<unsigned char>(lowered))
-            << "byte " << b;
+        EXPECT_EQ(cp1251::FoldByte(static_cast<unsigned char>(b)), static_cast<unsigned char>(lowered)) << "byte " << b;
     }
 }
 

@@ -6,12 +6,14 @@
 
 namespace {
 
+// clang-format off
 const KnownDifference kAll[] = {
     KnownDifference::CyrillicCaseFolding, KnownDifference::NoTruncation,
     KnownDifference::WholeFileRewrite,    KnownDifference::UnchangedLineKept,
     KnownDifference::Refusal,             KnownDifference::WineRewriteChangesReads,
     KnownDifference::UnicodeFile,
 };
+// clang-format on
 
 void PrintOne(std::ostream& out, const Disagreement& d) {
     out << "  [" << Label(d.known) << "] " << d.caseName << ": " << d.what << "\n"
@@ -31,12 +33,18 @@ std::string Shown(std::string_view text) {
             i = text.size() - 20;
         }
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '"' || c == '\\') out.append(1, '\\').append(1, static_cast<char>(c));
-        else if (c < 0x20 || c == 0x7F) out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
-        else out += static_cast<char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '"' || c == '\\')
+            out.append(1, '\\').append(1, static_cast<char>(c));
+        else if (c < 0x20 || c == 0x7F)
+            out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
+        else
+            out += static_cast<char>(c);
     }
     return out + "\"";
 }
@@ -59,8 +67,8 @@ std::size_t DifferentialReport::Count(KnownDifference difference) const {
 }
 
 void DifferentialReport::Print(std::ostream& out, std::string_view title) const {
-    out << "== " << title << ": " << comparisons_ << " comparisons, " << disagreements_.size()
-        << " disagreements, " << Unexplained() << " unexplained\n";
+    out << "== " << title << ": " << comparisons_ << " comparisons, " << disagreements_.size() << " disagreements, "
+        << Unexplained() << " unexplained\n";
     for (const Disagreement& d : disagreements_) {
         if (d.known == KnownDifference::None) PrintOne(out, d);
     }

@@ -63,8 +63,8 @@ bool MakeJunction(const fs::path& at, const fs::path& target) {
     std::memcpy(data.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
                 (print.size() + 1) * sizeof(wchar_t));
     DWORD returned = 0;
-    const BOOL made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()),
-                                      nullptr, 0, &returned, nullptr);
+    const BOOL made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, data.data(), static_cast<DWORD>(data.size()), nullptr,
+                                      0, &returned, nullptr);
     CloseHandle(h);
     if (!made) RemoveDirectoryW(at.c_str());
     return made;
@@ -81,8 +81,8 @@ bool MakeHostLink(const fs::path& at, const fs::path& target) {
     char* targetName = unixName(fs::absolute(target).c_str());
     bool made = false;
     if (linkName && targetName) {
-        std::wstring command = L"Z:\\bin\\ln -s \"" + fs::path(targetName).wstring() + L"\" \"" +
-                               fs::path(linkName).wstring() + L"\"";
+        std::wstring command =
+            L"Z:\\bin\\ln -s \"" + fs::path(targetName).wstring() + L"\" \"" + fs::path(linkName).wstring() + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
@@ -173,6 +173,7 @@ TEST_P(FolderSwappedDuringTheSave, TouchesNothingOutsideTheFolderItOpened) {
     EXPECT_EQ(NamesIn(saved), std::set<std::wstring>{L"real.ini"});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, FolderSwappedDuringTheSave, testing::Values(
     SwapCase{"AtTheTemporaryFile_TheFolderForAnotherFolder", Placing::NewFile, Swap::FolderForAnotherFolder},
     SwapCase{"AtTheTemporaryFile_TheFolderForALinkToAnother", Placing::NewFile, Swap::FolderForALink},
@@ -181,5 +182,6 @@ INSTANTIATE_TEST_SUITE_P(Table, FolderSwappedDuringTheSave, testing::Values(
     SwapCase{"AtTheReplacement_TheFolderForALinkToAnother", Placing::Replacement, Swap::FolderForALink},
     SwapCase{"AtTheReplacement_ItsParentForAnotherFolder", Placing::Replacement, Swap::ParentForAnotherFolder}),
     [](const testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

@@ -45,20 +45,26 @@ const std::vector<std::string> kBlanks = {"", "", " ", "\t", "  ", " \t "};
 // the DOS end-of-file mark and the no-break space (0xA0 in the code page).
 const std::vector<std::string> kOddBlanks = {"\v", "\f", "\x1A", "\xC2\xA0"};
 
+// clang-format off
 const std::vector<std::string> kSectionNames = {
     "Modem 1", "modem 1", "MODEM 1", "Channels\\Com1", "CHANNELS\\COM1", "Channels\\Com12", "Модем 1",
     "МОДЕМ 1", "модем 1", "Ёлка", "ЁЛКА", "ёлка", "Ђурђевац", "ЂУРЂЕВАЦ", "Їжак", "ЇЖАК", "Ґанок",
     "ґанок", "Ўзбек", "ўзбек", "General", "S", "s", "", "a]b", "x y", "Section;1", "=eq"};
+// clang-format on
 
+// clang-format off
 const std::vector<std::string> kKeyNames = {
     "Port", "PORT", "port", "Baud", "CmdInit", "CMDINIT", "Modem", "modem", "Line", "Mode", "RingCount",
     "CheckLineTime", "HwFlowCtrl", "Ключ", "КЛЮЧ", "ключ", "Ёж", "ЁЖ", "Џем", "џем", ";Port", "#Port",
     "Key With Space", ""};
+// clang-format on
 
+// clang-format off
 const std::vector<std::string> kValues = {
     "1", "", "115200", "AT&F^M", "Модем 1", "\"quoted\"", "\" spaced \"", "'single'", "' spaced '",
     "\"", "'", "\"mismatch'", "'mismatch\"", "\"\"", "''", "a=b", "x;y", "\"a\"b\"", "'a'b'", "C:\\",
     "ВЫСОКИЙ", "x\"", "\"x"};
+// clang-format on
 
 const std::vector<std::string> kOutside = {"garbage line", "; comment", "=orphan", "key=outside", "  "};
 
@@ -147,8 +153,7 @@ std::vector<ProfileCase> HandWritten() {
 
 std::vector<ProfileCase> Generated() {
     std::vector<ProfileCase> cases;
-    const std::vector<std::pair<const char*, std::string>> endings = {
-        {"crlf", "\r\n"}, {"lf", "\n"}, {"cr", "\r"}};
+    const std::vector<std::pair<const char*, std::string>> endings = {{"crlf", "\r\n"}, {"lf", "\n"}, {"cr", "\r"}};
     for (std::size_t v = 0; v < kValues.size(); ++v) {
         for (const auto& [endingName, ending] : endings) {
             cases.push_back({"value-form-" + std::to_string(v) + "-" + endingName, ValueForms(kValues[v], ending)});
@@ -171,10 +176,12 @@ std::vector<ProfileCase> CorpusSlice::Cases() const {
 }
 
 const std::vector<std::string>& ToolKeys() {
+    // clang-format off
     static const std::vector<std::string> keys = {
         "Port", "Baud", "CmdInit", "CmdHangUp", "CmdLeasedLine", "CmdNoDialTone", "CmdDialPrefix",
         "CmdCheckDialTone", "CmdDialSufix", "CmdAnswer", "ConnectTime", "LockDTE", "CheckDCD", "HwFlowCtrl",
         "Modem", "Line", "Mode", "RingCount", "CheckLineTime"};
+    // clang-format on
     return keys;
 }
 

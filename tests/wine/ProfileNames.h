@@ -27,9 +27,9 @@ std::vector<std::string> WithCaseVariants(const std::vector<std::string>& names)
 // share: a line that starts, blanks aside, with '[' and holds a ']' opens one.
 // Its names are trimmed in a few ways.
 struct LooseBlock {
-    std::vector<std::string> names;  // none for the lines above the first '['
-    std::string name;                // trimmed as the Windows functions trim
-    std::vector<std::string> keys;   // the text before '=' (or the whole line)
+    std::vector<std::string> names;     // none for the lines above the first '['
+    std::string name;                   // trimmed as the Windows functions trim
+    std::vector<std::string> keys;      // the text before '=' (or the whole line)
     std::vector<std::string> lineKeys;  // the same, trimmed as the Windows functions trim
 };
 std::vector<LooseBlock> LooseBlocks(std::string_view bytes);

@@ -57,6 +57,7 @@ TEST_P(QuotedWrite, TheWindowsFunctionsWriteItAndBothReadItBackExactly) {
     EXPECT_EQ(IniFile(file).ReadString("Modem 1", "CmdDialPrefix", "<none>"), c.value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, QuotedWrite,
     testing::Values(QuotedCase{"TrailingBlank", "ATDT ", "\"ATDT \""},
@@ -81,5 +82,6 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedCase{"NoBreakSpaceAtTheEnd", "ATDT\u00A0", "ATDT\u00A0"},
                     QuotedCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<QuotedCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace

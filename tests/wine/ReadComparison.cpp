@@ -51,7 +51,7 @@ KnownDifference ExplainRead(const std::string& bytes, const std::string& ours, c
         return KnownDifference::None;
     }
     return wine.ReadString(spelled->section, spelled->key, kDefault) == ours ? KnownDifference::CyrillicCaseFolding
-                                                                              : KnownDifference::None;
+                                                                             : KnownDifference::None;
 }
 
 void CompareSections(const std::string& caseName, const IniFile& ours, const WindowsProfile& wine,
@@ -109,9 +109,8 @@ ReadQueries QueriesFor(const std::string& bytes, const IniFile& ours, const Wind
     return queries;
 }
 
-void CompareRead(const std::string& caseName, const std::string& bytes, const IniFile& ours,
-                 const WindowsProfile& wine, const std::string& section, const std::string& key,
-                 DifferentialReport& report) {
+void CompareRead(const std::string& caseName, const std::string& bytes, const IniFile& ours, const WindowsProfile& wine,
+                 const std::string& section, const std::string& key, DifferentialReport& report) {
     const std::string mine = ours.ReadString(section, key, kDefault);
     const std::string theirs = wine.ReadString(section, key, kDefault);
     report.CountComparison();

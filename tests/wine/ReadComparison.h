@@ -21,9 +21,8 @@ ReadQueries QueriesFor(const std::string& bytes, const IniFile& ours, const Wind
 // Compares one ReadString; a disagreement goes into the report, explained where a
 // deliberate difference explains it.
 // `bytes` are the file's.
-void CompareRead(const std::string& caseName, const std::string& bytes, const IniFile& ours,
-                 const WindowsProfile& wine, const std::string& section, const std::string& key,
-                 DifferentialReport& report);
+void CompareRead(const std::string& caseName, const std::string& bytes, const IniFile& ours, const WindowsProfile& wine,
+                 const std::string& section, const std::string& key, DifferentialReport& report);
 
 // Compares ReadSections and every ReadString of the queries; each disagreement goes
 // into the report, explained where a deliberate difference explains it.

@@ -71,12 +71,11 @@ std::vector<std::string> WindowsProfile::Keys(std::string_view section) const {
     return SplitList(bytes, count);
 }
 
-std::string WindowsProfile::ReadString(std::string_view section, std::string_view key,
-                                       std::string_view defaultValue, std::size_t buffer) const {
+std::string WindowsProfile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                       std::size_t buffer) const {
     std::string bytes(buffer, '\0');
-    const DWORD count =
-        GetPrivateProfileStringA(Ansi(section).c_str(), Ansi(key).c_str(), Ansi(defaultValue).c_str(),
-                                 bytes.data(), static_cast<DWORD>(buffer), file_.c_str());
+    const DWORD count = GetPrivateProfileStringA(Ansi(section).c_str(), Ansi(key).c_str(), Ansi(defaultValue).c_str(),
+                                                 bytes.data(), static_cast<DWORD>(buffer), file_.c_str());
     CheckWhole(count, buffer, 1);
     bytes.resize(count);
     return cp1251::Decode(bytes);
@@ -88,8 +87,7 @@ bool WindowsProfile::WriteString(std::string_view section, std::string_view key,
                                           file_.c_str()) != 0;
     }
     const std::wstring file = Wide(cp1251::Decode(file_));
-    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(),
-                                      file.c_str()) != 0;
+    return WritePrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(value).c_str(), file.c_str()) != 0;
 }
 
 bool WindowsProfile::DeleteSection(std::string_view section) {

@@ -81,8 +81,7 @@ void WriteDifferential::Compare(const ProfileCase& c, const WriteOp& op) {
                          cp1251::Decode(theirs), untouched ? KnownDifference::UnicodeFile : KnownDifference::None});
             return;
         }
-        report_.Add({c.name, WriteWhat(op), std::string("refused, file untouched: ") + e.what(),
-                     cp1251::Decode(theirs),
+        report_.Add({c.name, WriteWhat(op), std::string("refused, file untouched: ") + e.what(), cp1251::Decode(theirs),
                      untouched ? KnownDifference::Refusal : KnownDifference::None});
         return;
     }
@@ -127,10 +126,12 @@ TEST_P(WriteDifferential, AgreesWithTheWindowsFunctions) {
 
 // Of the generated files every fourth: each write costs a dozen calls of the
 // functions, which are slow under Wine.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Corpus, WriteDifferential,
                          testing::Values(profile_corpus::CorpusSlice{"HandWritten", profile_corpus::HandWritten, 1, 0, 1},
                                          profile_corpus::CorpusSlice{"Generated1of2", profile_corpus::Generated, 4, 0, 2},
                                          profile_corpus::CorpusSlice{"Generated2of2", profile_corpus::Generated, 4, 1, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace

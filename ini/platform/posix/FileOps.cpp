@@ -1,13 +1,13 @@
 #include "ini/platform/FileOps.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdint>
 
 #include <cerrno>
 #include <chrono>
@@ -26,9 +26,7 @@ namespace fs = std::filesystem;
 namespace ini_platform {
 namespace {
 
-[[noreturn]] void Fail(int error, const char* what) {
-    throw std::system_error(error, std::generic_category(), what);
-}
+[[noreturn]] void Fail(int error, const char* what) { throw std::system_error(error, std::generic_category(), what); }
 
 std::int64_t Nanoseconds(const struct timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -65,9 +63,7 @@ bool MayFollow(uid_t linkOwner, const std::optional<uid_t>& targetOwner) {
     return linkOwner == ::geteuid() || linkOwner == 0 || (targetOwner && *targetOwner == linkOwner);
 }
 
-fs::path FolderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 // The umask without changing it: umask(2) can only be read by setting it, which
 // would race with other threads creating files.
@@ -94,9 +90,7 @@ void RestoreInPlace(int fd, const std::string& old) {
     ::fsync(fd);
 }
 
-bool FolderRefusesNewFiles(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
+bool FolderRefusesNewFiles(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // A folder opened for reading where we may, so that it can be synced and listed;
 // otherwise only as a place to name files in.
@@ -197,9 +191,7 @@ Target Examine(const fs::path& file) {
     return t;
 }
 
-bool FolderTakesNewFiles(const Target& t) {
-    return ::faccessat(t.Folder(), ".", W_OK | X_OK, AT_EACCESS) == 0;
-}
+bool FolderTakesNewFiles(const Target& t) { return ::faccessat(t.Folder(), ".", W_OK | X_OK, AT_EACCESS) == 0; }
 
 int OpenIn(const Target& t, int flags) {
     return ::openat(t.Folder(), t.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -24,9 +24,7 @@ constexpr std::size_t kRandomLength = 6;
 constexpr std::string_view kSuffix = ".tmp";
 constexpr char kRandomChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-[[noreturn]] void Fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
+[[noreturn]] void Fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
 // The program's name in it, so that no file a user names like a backup
 // (".OrvekS.ini.backup.tmp") passes for a leftover of ours.
@@ -59,9 +57,10 @@ bool IsOurs(const std::string& entry, const std::string& prefix) {
 // Whether `path` still names the file open as `fd`: a name can be taken away and
 // reused between an open and what follows it.
 bool StillNames(int folder, const std::string& name, int fd) {
-    struct stat byName {}, byFd {};
-    return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev &&
-           byName.st_ino == byFd.st_ino;
+    struct stat byName {
+    }, byFd{};
+    return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
+           byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
 
 void RemoveIfStale(int folder, const std::string& name) {
@@ -99,8 +98,8 @@ bool CopyExtendedAttributes(int from, int to) {
 // The file flags of chattr(1) that say how the system keeps a file (+S synchronous
 // writes, +d no dump, +A no access times, compression, no copy on write) rather
 // than who may change it.
-constexpr int kCarriedFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_COMPR_FL | FS_NOCOMP_FL |
-                              FS_NOCOW_FL | FS_NOTAIL_FL | FS_DIRSYNC_FL | FS_TOPDIR_FL | FS_PROJINHERIT_FL;
+constexpr int kCarriedFlags = FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL | FS_COMPR_FL | FS_NOCOMP_FL | FS_NOCOW_FL |
+                              FS_NOTAIL_FL | FS_DIRSYNC_FL | FS_TOPDIR_FL | FS_PROJINHERIT_FL;
 
 bool NoFileFlags(int error) { return error == ENOTTY || error == EOPNOTSUPP || error == EINVAL || error == ENOSYS; }
 
@@ -122,8 +121,7 @@ bool CopyFileFlags(int from, int to) {
 
 }  // namespace
 
-TempFile::TempFile(int folder, const std::string& name)
-    : folder_(folder), prefix_(Prefix(name)) {
+TempFile::TempFile(int folder, const std::string& name) : folder_(folder), prefix_(Prefix(name)) {
     if (OpenUnnamed()) {
         ::flock(fd_, LOCK_EX);
         return;

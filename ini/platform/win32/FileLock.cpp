@@ -21,8 +21,8 @@ HANDLE Open(const std::filesystem::path& file, DWORD access, DWORD disposition) 
 
 std::string Utf8(const std::wstring& wide) {
     if (wide.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -76,8 +76,7 @@ Locked LockByte(const OpenResult& opened) {
         return Locked::Yes;
     }
     const DWORD error = GetLastError();
-    const bool held =
-        error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION || error == ERROR_IO_PENDING;
+    const bool held = error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION || error == ERROR_IO_PENDING;
     return held ? Locked::HeldByAnother : Locked::Failed;
 }
 

@@ -21,13 +21,10 @@ namespace {
 }
 
 std::int64_t Ticks(const FILETIME& t) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
-                                     t.dwLowDateTime);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-std::uint64_t Join(DWORD high, DWORD low) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-}
+std::uint64_t Join(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
 FileStatus ToStatus(const BY_HANDLE_FILE_INFORMATION& info) {
     FileStatus s;
@@ -40,13 +37,10 @@ FileStatus ToStatus(const BY_HANDLE_FILE_INFORMATION& info) {
     return s;
 }
 
-bool IsMissing(DWORD error) {
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 HANDLE OpenForReading(const fs::path& file) {
-    return CreateFileW(file.c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -162,10 +156,9 @@ FileLook LookThrough(HANDLE h, std::string_view expected) {
 // blanks after it at worst: never zeros. The handle shares no writing, so no other
 // program writes while it is open; it starts on a file that holds the basis and
 // has rested, and writes only the range that differs.
-FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::string_view bytes,
-                        const Basis& basis) {
-    Win32Handle h(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::string_view bytes, const Basis& basis) {
+    Win32Handle h(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) Fail(GetLastError(), "CreateFileW");
     folder.ExpectStillThere();
     HANDLE raw = h.Get();
@@ -194,8 +187,8 @@ FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::s
 HANDLE CreateTemp(const HeldFolder& folder, const fs::path& target, fs::path& name) {
     const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        name = folder.PathOf(L"." + target.filename().wstring() + L".~OrvekConfig-" +
-                             std::to_wstring(seed + attempt) + L".tmp");
+        name = folder.PathOf(L"." + target.filename().wstring() + L".~OrvekConfig-" + std::to_wstring(seed + attempt) +
+                             L".tmp");
         HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
@@ -206,12 +199,11 @@ HANDLE CreateTemp(const HeldFolder& folder, const fs::path& target, fs::path& na
 void Swap(const fs::path& temp, const fs::path& target, bool exists) {
     // ReplaceFileW keeps the old file's attributes and security; where it is not
     // supported a write-through move does the same job less thoroughly.
-    if (exists && ReplaceFileW(target.c_str(), temp.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (exists &&
+        ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         return;
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(GetLastError(), "MoveFileExW");
     }
 }
@@ -220,8 +212,8 @@ void Swap(const fs::path& temp, const fs::path& target, bool exists) {
 // deletion, and under Wine then leaves a file of its own in the folder; found out
 // before any file is made, the refusal leaves the folder as it was.
 void RefuseIfHeld(const fs::path& target) {
-    Win32Handle h(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Win32Handle h(CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) Fail(ERROR_SHARING_VIOLATION, "CreateFileW");
 }
 

@@ -18,8 +18,8 @@ constexpr DWORD kShareAllButDeletion = FILE_SHARE_READ | FILE_SHARE_WRITE;
 }
 
 HANDLE OpenFolder(const wchar_t* name, DWORD access, DWORD flags) {
-    return CreateFileW(name, access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAllButDeletion, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+    return CreateFileW(name, access | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAllButDeletion, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
 // Listing where we may; a folder we may only pass through is held for that.

@@ -1,7 +1,7 @@
 // Who holds a port, and who may open it, from the lock files, /proc and the
 // device node itself.
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <system_error>
 #include <vector>

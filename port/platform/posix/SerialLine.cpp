@@ -26,11 +26,13 @@ struct Speed {
     speed_t constant;
 };
 
+// clang-format off
 constexpr std::array kSpeeds = {
     Speed{300, B300},     Speed{1200, B1200},   Speed{2400, B2400},   Speed{4800, B4800},
     Speed{9600, B9600},   Speed{19200, B19200}, Speed{38400, B38400}, Speed{57600, B57600},
     Speed{115200, B115200}, Speed{230400, B230400},
 };
+// clang-format on
 
 std::optional<speed_t> SpeedConstant(long baud) {
     for (const Speed& speed : kSpeeds) {

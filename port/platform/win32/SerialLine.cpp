@@ -66,7 +66,7 @@ struct SerialLine::Device {
     DCB previous{};
     COMMTIMEOUTS previousTimeouts{};
     bool settingsChanged = false;
-    DWORD readWait = 0;   // the read timeout set now, 0 for none yet
+    DWORD readWait = 0;  // the read timeout set now, 0 for none yet
     DWORD writeWait = 0;
 
     ~Device() {
