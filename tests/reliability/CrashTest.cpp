@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BigServer.h"
+#include "ReportingChild.h"
 #include "ScratchFolder.h"
 #include "config/ModemConfig.h"
 #include "ini/IniFile.h"
@@ -137,29 +138,20 @@ struct Round {
 };
 
 Round KillAfter(const fs::path& folder, long first, std::chrono::microseconds delay) {
-    int report[2];
-    if (::pipe(report) != 0) throw std::runtime_error("pipe");
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork");
-    if (child == 0) {
-        ::close(report[0]);
-        SaveForever(folder, first, report[1]);
-    }
-    ::close(report[1]);
+    const ReportingChild saver = StartReportingChild([&](int report) { SaveForever(folder, first, report); });
     Round round;
     char byte = 0;
-    if (::read(report[0], &byte, 1) == 1 && byte == 'r') {
+    if (::read(saver.report, &byte, 1) == 1 && byte == 'r') {
         std::this_thread::sleep_for(delay);
     }
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) round.killedBy = WTERMSIG(status);
-    if (WIFEXITED(status)) round.exitCode = WEXITSTATUS(status);
-    while (::read(report[0], &byte, 1) == 1) {
+    ::kill(saver.pid, SIGKILL);
+    const ChildEnd end = Reap(saver.pid);
+    round.killedBy = end.signal;
+    round.exitCode = end.exitCode;
+    while (::read(saver.report, &byte, 1) == 1) {
         if (byte == 's') ++round.saves;
     }
-    ::close(report[0]);
+    ::close(saver.report);
     return round;
 }
 

@@ -32,6 +32,7 @@
 #include "BigServer.h"
 #include "OtherProgram.h"
 #include "Privileges.h"
+#include "ReportingChild.h"
 #include "ScratchFolder.h"
 #include "ini/IniFile.h"
 
@@ -156,19 +157,12 @@ void Spin(std::chrono::microseconds length) {
 // Lets the child save once (its first save waits for the file to rest), then kills
 // it, or its group, `delay` later; `aimed`, `delay` after the next write began.
 Kill KillWhileSaving(const fs::path& file, long first, std::chrono::microseconds delay, bool aimed, bool wholeGroup) {
-    int report[2];
-    if (::pipe(report) != 0) throw std::runtime_error("pipe");
-    const pid_t child = ::fork();
-    if (child < 0) throw std::runtime_error("fork");
-    if (child == 0) {
-        ::close(report[0]);
-        SaveInPlaceForever(file, first, report[1]);
-    }
-    ::close(report[1]);
+    const ReportingChild saver = StartReportingChild([&](int report) { SaveInPlaceForever(file, first, report); });
+    const pid_t child = saver.pid;
     ::setpgid(child, child);
     Kill kill;
     char byte = 0;
-    if (::read(report[0], &byte, 1) == 1) {
+    if (::read(saver.report, &byte, 1) == 1) {
         ++kill.saves;
         if (aimed) {
             AwaitAWrite(file);
@@ -178,13 +172,12 @@ Kill KillWhileSaving(const fs::path& file, long first, std::chrono::microseconds
         }
     }
     ::kill(wholeGroup ? -child : child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) kill.signal = WTERMSIG(status);
-    if (WIFEXITED(status)) kill.exitCode = WEXITSTATUS(status);
+    const ChildEnd end = Reap(child);
+    kill.signal = end.signal;
+    kill.exitCode = end.exitCode;
     kill.leftRunning = OrphansComeHere::AwaitAll();
-    while (::read(report[0], &byte, 1) == 1) ++kill.saves;
-    ::close(report[0]);
+    while (::read(saver.report, &byte, 1) == 1) ++kill.saves;
+    ::close(saver.report);
     return kill;
 }
 
