@@ -1,9 +1,13 @@
 // What a killed save may leave (a complete temporary file, named like ours) is
-// removed by the next save of that file; what is anyone else's stays.
-#ifndef _WIN32
+// removed by the next save of that file; what is anyone else's stays. On Windows
+// the same holds for the old file a killed save kept for its second look.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -33,22 +37,43 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
     const fs::path file = folder / "OrvekS.ini";
     WriteBytes(file, "[S]\r\nK=1\r\n");
     const fs::path entry = folder / c.entry;
+#ifdef _WIN32
+    HANDLE holder = INVALID_HANDLE_VALUE;
+#else
     int holder = -1;
+#endif
     switch (c.kind) {
         case Kind::File: WriteBytes(entry, "[S]\r\nK=0\r\n"); break;
         case Kind::LockedFile:
-            // A save in progress in another process holds its temporary file so.
             WriteBytes(entry, "[S]\r\nK=0\r\n");
+#ifdef _WIN32
+            // A save in progress holds its files open, its backup sharing everything.
+            holder = CreateFileW(entry.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+#else
+            // A save in progress in another process holds its temporary file so.
             holder = ::open(entry.c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
             break;
         case Kind::Folder: fs::create_directory(entry); break;
-        case Kind::Link: fs::create_symlink("OrvekS.ini", entry); break;
+        case Kind::Link:
+#ifdef _WIN32
+            GTEST_SKIP() << "Wine makes no symbolic links to files";
+#else
+            fs::create_symlink("OrvekS.ini", entry);
+#endif
+            break;
     }
     IniFile ini(file);
     ini.WriteString("S", "K", "2");
     ini.UpdateFile();
+#ifdef _WIN32
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+#else
     if (holder >= 0) ::close(holder);
+#endif
 
     EXPECT_EQ(ReadBytes(file), "[S]\r\nK=2\r\n");
     EXPECT_EQ(fs::exists(fs::symlink_status(entry)), !c.removed);
@@ -86,4 +111,3 @@ TEST(Leftover, ASaveThatChangesNothingRemovesNothing) {
 }
 
 }  // namespace
-#endif

@@ -299,11 +299,6 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     const LiveCase& c = GetParam();
     const bool inPlace = c.saves == Saves::InPlace;
 #ifdef _WIN32
-    // A measurement, not yet a guarantee there: docs/reliability.md has its figures.
-    if (!std::getenv("ORVEK_LIVE_WRITER_SAVES")) {
-        GTEST_SKIP() << "on Windows a replacement by name can still cost a writer every 20 ms a round; "
-                        "set ORVEK_LIVE_WRITER_SAVES to measure it";
-    }
     if (inPlace) GTEST_SKIP() << "no folder refuses new files to a saver under Wine run by root";
 #else
     if (inPlace && !RunningAsRoot()) GTEST_SKIP() << "a saver that may write the files but not the folder needs root";

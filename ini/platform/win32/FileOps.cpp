@@ -183,12 +183,62 @@ FileStatus WriteInPlace(const HeldFolder& folder, const fs::path& target, std::s
     return LookThrough(h.Get(), bytes).status;
 }
 
+std::wstring TempPrefix(const fs::path& target) { return L"." + target.filename().wstring() + L".~OrvekConfig-"; }
+
+constexpr std::size_t kMarkLength = 6;
+
+bool IsMarkCharacter(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+// Six letters or digits, as on POSIX, so that one pattern names our files everywhere.
+std::wstring Mark(std::uint32_t n) {
+    constexpr std::wstring_view kDigits = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    std::wstring mark(kMarkLength, L'0');
+    for (wchar_t& c : mark) {
+        c = kDigits[n % kDigits.size()];
+        n /= static_cast<std::uint32_t>(kDigits.size());
+    }
+    return mark;
+}
+
+bool IsOurTempName(const std::wstring& name, const std::wstring& prefix) {
+    const std::wstring_view suffix = L".tmp";
+    if (name.size() != prefix.size() + kMarkLength + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix)) {
+        return false;
+    }
+    const std::wstring_view mark(name.data() + prefix.size(), kMarkLength);
+    return std::all_of(mark.begin(), mark.end(), IsMarkCharacter);
+}
+
+// What a killed save leaves beside the target (its temporary file, or the old file
+// kept for the second look) goes with the next save. A file of that name that any
+// handle still holds (a save in progress) cannot be opened without sharing and stays;
+// folders and reparse points are nobody's leftovers of ours.
+void RemoveLeftovers(const HeldFolder& folder, const fs::path& target) {
+    const std::wstring prefix = TempPrefix(target);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(folder.PathOf(prefix + L"*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::wstring> names;
+    do {
+        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+            IsOurTempName(found.cFileName, prefix)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::wstring& name : names) {
+        const HANDLE h = CreateFileW(folder.PathOf(name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+}
+
 // A new file beside the target, opened for us alone while it is written.
 HANDLE CreateTemp(const HeldFolder& folder, const fs::path& target, fs::path& name) {
     const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (DWORD attempt = 0; attempt < 100; ++attempt) {
-        name = folder.PathOf(L"." + target.filename().wstring() + L".~OrvekConfig-" + std::to_wstring(seed + attempt) +
-                             L".tmp");
+        name = folder.PathOf(TempPrefix(target) + Mark(seed + attempt) + L".tmp");
         HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return h;
@@ -206,6 +256,88 @@ void Swap(const fs::path& temp, const fs::path& target, bool exists) {
     if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(GetLastError(), "MoveFileExW");
     }
+}
+
+bool IsThere(const fs::path& file) { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Whether the file by this name holds exactly `expected`.
+bool NamedFileHolds(const fs::path& file, std::string_view expected) {
+    Win32Handle h(CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h.Valid()) return false;
+    try {
+        return HoldsExactly(ReadingOn(h.Get()), expected);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// The file replaced, kept under `backup`, is what the last look checked: a round
+// another program wrote between that look and the replacement, or wrote into the old
+// file through a handle it held, went into the backup and would otherwise be lost.
+bool ReplacedWhatWasChecked(const fs::path& backup, const FileStatus& checked, std::string_view bytes) {
+    Win32Handle h(CreateFileW(backup.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h.Valid()) return false;
+    try {
+        const FileLook now = LookThrough(h.Get(), bytes);
+        return now.holds && now.status.size == checked.size && now.status.modified == checked.modified;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// Puts the replaced file, kept under `backup`, back under the target's name; our
+// own file goes. Where another program has written into our file meanwhile, that
+// text is the newest and stays.
+void PutBack(const fs::path& backup, const fs::path& target, std::string_view ours) {
+    if (!NamedFileHolds(target, ours)) {
+        DeleteFileW(backup.c_str());
+        return;
+    }
+    if (!ReplaceFileW(target.c_str(), backup.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    }
+}
+
+// After a ReplaceFileW that moved the old file to the backup but did not move ours
+// in: ours goes in now unless another program put a file there in the instant
+// between, whose file, newer than the old one, then stays.
+void MoveInAfterBackup(const fs::path& temp, const fs::path& backup, const fs::path& target, DWORD error) {
+    if (!IsThere(target) && MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return;
+    if (IsThere(target)) {
+        DeleteFileW(backup.c_str());
+        throw ChangedMeanwhile("another program put its file in place as it was replaced");
+    }
+    MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    Fail(error, "ReplaceFileW");
+}
+
+// Replaces the target with the temporary file, the old file kept under `backup`
+// (a name of our own pattern, made beforehand) for a second look: when another
+// program changed the old file in the instant between the last check and the
+// replacement, the old file is put back. On any failure the old file or ours is
+// under the target's name, never neither.
+void SwapLooking(const fs::path& temp, const fs::path& backup, const fs::path& target, const FileStatus& checked,
+                 std::string_view checkedBytes, std::string_view ours) {
+    if (!ReplaceFileW(target.c_str(), temp.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 || !IsThere(target)) {
+            MoveInAfterBackup(temp, backup, target, error);
+        } else {
+            // Nothing was moved (or a file system without ReplaceFileW): the old way.
+            DeleteFileW(backup.c_str());
+            Swap(temp, target, true);
+            return;
+        }
+    }
+    if (ReplacedWhatWasChecked(backup, checked, checkedBytes)) {
+        DeleteFileW(backup.c_str());
+        return;
+    }
+    PutBack(backup, target, ours);
+    throw ChangedMeanwhile("the file changed as it was replaced");
 }
 
 // ReplaceFileW fails on a file that another program holds without sharing its
@@ -331,7 +463,8 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
     const fs::path target = folder.PathOf(t.path.filename());
     const bool exists = t.exists;
     if (exists) RefuseIfHeld(target);
-    fs::path tempName;
+    RemoveLeftovers(folder, target);
+    fs::path tempName, backupName;
     Win32Handle temp(CreateTemp(folder, target, tempName));
     if (!temp.Valid()) {
         const DWORD error = GetLastError();
@@ -342,17 +475,24 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
         // The checks come after the slow work, right before the replacement.
-        ExpectSettled(
+        const FileStatus checked = ExpectSettled(
             [&target](std::string_view expected) {
                 const FileContents now = ReadWhole(target);
                 return FileLook{now.status, now.bytes == expected};
             },
             basis);
         folder.ExpectStillThere();
-        Swap(tempName, target, exists);
+        if (exists) {
+            Win32Handle made(CreateTemp(folder, target, backupName));
+            if (!made.Valid() || !made.Close()) Fail(GetLastError(), "CreateFileW");
+            SwapLooking(tempName, backupName, target, checked, basis.bytes, bytes);
+        } else {
+            Swap(tempName, target, exists);
+        }
     } catch (...) {
         temp.Close();
         DeleteFileW(tempName.c_str());
+        if (!backupName.empty() && IsThere(target)) DeleteFileW(backupName.c_str());
         throw;
     }
     return StatusOf(target);
