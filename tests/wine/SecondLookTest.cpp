@@ -1,7 +1,9 @@
 // Another program rewrites the file in the instant between a save's last check and
 // its ReplaceFileW. The save keeps the old file as its backup and looks at it right
 // after the replacement: what the other program wrote is found there, the old file is
-// put back, and the retry writes the save's line into the other program's text.
+// put back, and the retry writes the save's line into the other program's text. A
+// program that keeps the old file open could still write into it: such a file is put
+// back too, and the save refused while it stays open.
 #include <gtest/gtest.h>
 
 #ifndef NOMINMAX
@@ -24,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Rewrite { InPlaceByName, ThroughAnEarlierHandle, NewFileMovedIn };
+enum class Rewrite { InPlaceByName, ThroughAnEarlierHandle, NewFileMovedIn, ThroughAHandleKeptOpen };
 
 struct RewriteCase {
     const char* name;
@@ -68,8 +70,15 @@ TEST_P(SecondLook, KeepsWhatAnotherProgramWroteRightBeforeTheReplacement) {
     bool reached = false;
     BeforeNext(Placing::Replacement, L"OrvekS.ini", [&] {
         switch (c.rewrite) {
-            case Rewrite::InPlaceByName: WriteBytes(file, kOthers); break;
-            case Rewrite::ThroughAnEarlierHandle: reached = WriteThrough(early, kOthers); return;
+            case Rewrite::InPlaceByName:
+                CloseHandle(std::exchange(early, INVALID_HANDLE_VALUE));
+                WriteBytes(file, kOthers);
+                break;
+            case Rewrite::ThroughAnEarlierHandle:
+                reached = WriteThrough(early, kOthers);
+                CloseHandle(std::exchange(early, INVALID_HANDLE_VALUE));
+                return;
+            case Rewrite::ThroughAHandleKeptOpen: reached = WriteThrough(early, kOthers); return;
             case Rewrite::NewFileMovedIn:
                 // Wine moves nothing over a file that a handle holds.
                 CloseHandle(std::exchange(early, INVALID_HANDLE_VALUE));
@@ -84,8 +93,13 @@ TEST_P(SecondLook, KeepsWhatAnotherProgramWroteRightBeforeTheReplacement) {
     if (early != INVALID_HANDLE_VALUE) CloseHandle(early);
 
     ASSERT_TRUE(reached) << "the other program's rewrite did not happen";
-    EXPECT_EQ(message, "");
-    EXPECT_EQ(ReadBytes(file), kAfter) << "the other program's rewrite was lost";
+    if (c.rewrite == Rewrite::ThroughAHandleKeptOpen) {
+        EXPECT_NE(message.find("being changed by another program"), std::string::npos) << message;
+        EXPECT_EQ(ReadBytes(file), kOthers) << "the other program's rewrite was lost";
+    } else {
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(ReadBytes(file), kAfter) << "the other program's rewrite was lost";
+    }
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::wstring>{L"OrvekS.ini"}) << "a backup or temporary file was left";
 }
 
@@ -93,7 +107,8 @@ TEST_P(SecondLook, KeepsWhatAnotherProgramWroteRightBeforeTheReplacement) {
 INSTANTIATE_TEST_SUITE_P(Table, SecondLook, testing::Values(
     RewriteCase{"InPlaceByName", Rewrite::InPlaceByName},
     RewriteCase{"ThroughAnEarlierHandle", Rewrite::ThroughAnEarlierHandle},
-    RewriteCase{"NewFileMovedIn", Rewrite::NewFileMovedIn}),
+    RewriteCase{"NewFileMovedIn", Rewrite::NewFileMovedIn},
+    RewriteCase{"ThroughAHandleKeptOpen", Rewrite::ThroughAHandleKeptOpen}),
     [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -272,19 +272,29 @@ bool NamedFileHolds(const fs::path& file, std::string_view expected) {
     }
 }
 
-// The file replaced, kept under `backup`, is what the last look checked: a round
-// another program wrote between that look and the replacement, or wrote into the old
-// file through a handle it held, went into the backup and would otherwise be lost.
-bool ReplacedWhatWasChecked(const fs::path& backup, const FileStatus& checked, std::string_view bytes) {
-    Win32Handle h(CreateFileW(backup.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+// The file replaced, kept under `backup`, is what the last look checked, and no
+// other program holds it any more: a round another program wrote between that look
+// and the replacement, or wrote into the old file through a handle it held, went into
+// the backup and would otherwise be lost. The backup is opened without sharing, so an
+// open that succeeds means no other handle is left to write into it; it is deleted
+// through that handle, still unshared.
+bool DroppedWhatWasChecked(const fs::path& backup, const FileStatus& checked, std::string_view bytes) {
+    Win32Handle h(CreateFileW(backup.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) return false;
     try {
         const FileLook now = LookThrough(h.Get(), bytes);
-        return now.holds && now.status.size == checked.size && now.status.modified == checked.modified;
+        if (!now.holds || now.status.size != checked.size || now.status.modified != checked.modified) return false;
     } catch (const std::system_error&) {
         return false;
     }
+    FILE_DISPOSITION_INFO dispose{};
+    dispose.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(h.Get(), FileDispositionInfo, &dispose, sizeof dispose)) {
+        h.Close();
+        DeleteFileW(backup.c_str());
+    }
+    return true;
 }
 
 // Puts the replaced file, kept under `backup`, back under the target's name; our
@@ -332,10 +342,7 @@ void SwapLooking(const fs::path& temp, const fs::path& backup, const fs::path& t
             return;
         }
     }
-    if (ReplacedWhatWasChecked(backup, checked, checkedBytes)) {
-        DeleteFileW(backup.c_str());
-        return;
-    }
+    if (DroppedWhatWasChecked(backup, checked, checkedBytes)) return;
     PutBack(backup, target, ours);
     throw ChangedMeanwhile("the file changed as it was replaced");
 }
@@ -463,7 +470,8 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
     const fs::path target = folder.PathOf(t.path.filename());
     const bool exists = t.exists;
     if (exists) RefuseIfHeld(target);
-    RemoveLeftovers(folder, target);
+    // Beside a missing file a leftover may be the only copy of the old one: it stays.
+    if (exists) RemoveLeftovers(folder, target);
     fs::path tempName, backupName;
     Win32Handle temp(CreateTemp(folder, target, tempName));
     if (!temp.Valid()) {
