@@ -275,12 +275,12 @@ bool NamedFileHolds(const fs::path& file, std::string_view expected) {
 // The file replaced, kept under `backup`, is what the last look checked, and no
 // other program holds it any more: a round another program wrote between that look
 // and the replacement, or wrote into the old file through a handle it held, went into
-// the backup and would otherwise be lost. The backup is opened without sharing, so an
-// open that succeeds means no other handle is left to write into it; it is deleted
-// through that handle, still unshared.
+// the backup and would otherwise be lost. The backup is opened without sharing its
+// writing, so an open that succeeds means no other handle is left that may write into
+// it (readers may keep theirs); it is deleted through that handle.
 bool DroppedWhatWasChecked(const fs::path& backup, const FileStatus& checked, std::string_view bytes) {
-    Win32Handle h(CreateFileW(backup.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    Win32Handle h(CreateFileW(backup.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!h.Valid()) return false;
     try {
         const FileLook now = LookThrough(h.Get(), bytes);
