@@ -44,10 +44,9 @@ TEST_P(Leftover, IsRemovedByTheNextSaveOnlyWhenItIsOurs) {
 #endif
     switch (c.kind) {
         case Kind::File: WriteBytes(entry, "[S]\r\nK=0\r\n"); break;
-        case Kind::LockedFile:
-            WriteBytes(entry, "[S]\r\nK=0\r\n");
+        case Kind::LockedFile: WriteBytes(entry, "[S]\r\nK=0\r\n");
 #ifdef _WIN32
-            // A save in progress holds its files open, its backup sharing everything.
+            // A save in progress holds its files open; any handle keeps one.
             holder = CreateFileW(entry.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(holder, INVALID_HANDLE_VALUE);

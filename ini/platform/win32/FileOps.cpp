@@ -187,7 +187,9 @@ std::wstring TempPrefix(const fs::path& target) { return L"." + target.filename(
 
 constexpr std::size_t kMarkLength = 6;
 
-bool IsMarkCharacter(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool IsMarkCharacter(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 
 // Six letters or digits, as on POSIX, so that one pattern names our files everywhere.
 std::wstring Mark(std::uint32_t n) {
