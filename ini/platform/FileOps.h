@@ -102,9 +102,12 @@ bool HasRested(const FileStatus& status);
 // HasRested; it waits out the rest of that time); on POSIX it then takes a read
 // lease where it may (refused while another program has the file open for writing),
 // swaps the files atomically and checks that what it took out is still what it
-// checked and that nobody opened it for writing meanwhile, swapping back when not. Otherwise it throws
-// ChangedMeanwhile, the file as the other program left it. A read-only or non-regular file is refused. On failure the
-// file is as it was and no temporary file is left. Returns the status of the file it put in place.
+// checked and that nobody opened it for writing meanwhile, swapping back when not; on
+// Windows it keeps the replaced file as ReplaceFileW's backup and makes the same check
+// on that, through a handle that shares no writing, putting the backup back when not.
+// Otherwise it throws ChangedMeanwhile, the file as the other program left it. A
+// read-only or non-regular file is refused. On failure the file is as it was and no
+// temporary file is left. Returns the status of the file it put in place.
 FileStatus ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const Basis& basis);
 
 // Shared by the systems' own parts.
