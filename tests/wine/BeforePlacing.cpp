@@ -1,8 +1,5 @@
 #include "BeforePlacing.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstdlib>

@@ -6,9 +6,6 @@
 // back too, and the save refused while it stays open.
 #include <gtest/gtest.h>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <filesystem>
