@@ -274,6 +274,18 @@ bool NamedFileHolds(const fs::path& file, std::string_view expected) {
     }
 }
 
+// The file by this name as it is now, compared piece by piece; no file holds nothing.
+FileLook LookByName(const fs::path& file, std::string_view expected) {
+    Win32Handle h(OpenForReading(file));
+    if (!h.Valid()) {
+        const DWORD error = GetLastError();
+        if (IsMissing(error)) return {{}, expected.empty()};
+        Fail(error, "CreateFileW");
+    }
+    if (GetFileType(h.Get()) != FILE_TYPE_DISK) Fail(ERROR_INVALID_FUNCTION, "GetFileType");
+    return LookThrough(h.Get(), expected);
+}
+
 // The file replaced, kept under `backup`, is what the last look checked, and no
 // other program holds it any more: a round another program wrote between that look
 // and the replacement, or wrote into the old file through a handle it held, went into
@@ -485,12 +497,8 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
         WriteTemp(temp.Get(), bytes);
         if (!temp.Close()) Fail(GetLastError(), "CloseHandle");
         // The checks come after the slow work, right before the replacement.
-        const FileStatus checked = ExpectSettled(
-            [&target](std::string_view expected) {
-                const FileContents now = ReadWhole(target);
-                return FileLook{now.status, now.bytes == expected};
-            },
-            basis);
+        const FileStatus checked =
+            ExpectSettled([&target](std::string_view expected) { return LookByName(target, expected); }, basis);
         folder.ExpectStillThere();
         if (exists) {
             Win32Handle made(CreateTemp(folder, target, backupName));
