@@ -114,8 +114,10 @@ std::string Decode(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Encode(std::string_view utf8) {
-    if (utf8::IsAscii(utf8)) return std::string(utf8);
+namespace {
+
+// Character by character, for text that is not all ASCII.
+std::optional<std::string> EncodeEach(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t pos = 0;
@@ -127,6 +129,21 @@ std::optional<std::string> Encode(std::string_view utf8) {
         out += static_cast<char>(*b);
     }
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Encode(std::string_view utf8) {
+    if (utf8::IsAscii(utf8)) return std::string(utf8);
+    return EncodeEach(utf8);
+}
+
+std::optional<std::string_view> EncodeView(std::string_view utf8, std::string& storage) {
+    if (utf8::IsAscii(utf8)) return utf8;
+    std::optional<std::string> bytes = EncodeEach(utf8);
+    if (!bytes) return std::nullopt;
+    storage = std::move(*bytes);
+    return storage;
 }
 
 bool HasForm(std::string_view utf8) { return Encode(utf8).has_value(); }

@@ -11,6 +11,9 @@ namespace cp1251 {
 std::string Decode(std::string_view bytes);
 // Empty when the text is not valid UTF-8 or holds a character the code page lacks.
 std::optional<std::string> Encode(std::string_view utf8);
+// What Encode gives, without a copy where none is needed: ASCII text is its own
+// form; other text is encoded into `storage`, which the view then points into.
+std::optional<std::string_view> EncodeView(std::string_view utf8, std::string& storage);
 bool HasForm(std::string_view utf8);
 // A name as Windows compares names: in the code page, every capital folded to its
 // small letter. Empty when the text has no form in the code page.

@@ -104,14 +104,7 @@ std::size_t FoldedHash(std::string_view name) {
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
     const std::string_view all = bytes_;
     if (const std::optional<std::string_view> ending = FirstEnding(all)) newEnding_ = *ending;
-    // Sized once for every '[' there is, no fewer than the headers, so that each
-    // section is indexed as it is read, while its name is at hand.
-    std::size_t brackets = 0;
-    for (std::size_t at = NextOf(all, '[', 0); at < all.size(); at = NextOf(all, '[', at + 1)) ++brackets;
-    sections_.reserve(brackets + 1);
-    Reindex(brackets + 1);
     sections_.push_back({0, 0, 0});
-    Index(0);
     // A header is a line whose first non-blank character is '[': found by the '['
     // alone, the other lines are never walked.
     for (std::size_t at = NextOf(all, '[', 0); at < all.size();) {
@@ -125,6 +118,8 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         if (text.find(']', at - *start + 1) != std::string_view::npos) AddSection(*start, text, HeaderName(text));
         at = NextOf(all, '[', line.Next());
     }
+    // Indexed once all are found, in buckets for as many as there are.
+    Reindex(sections_.size());
 }
 
 std::size_t IniDocument::BucketOf(std::string_view name) const { return FoldedHash(name) & (heads_.size() - 1); }
@@ -137,7 +132,7 @@ void IniDocument::Index(std::size_t section) {
 
 void IniDocument::Reindex(std::size_t sections) {
     std::size_t buckets = 1;
-    while (buckets < sections) buckets *= 2;
+    while (buckets * kPerBucket < sections) buckets *= 2;
     heads_.assign(buckets, kNone);
     earlier_.clear();
     earlier_.reserve(sections);
@@ -147,7 +142,6 @@ void IniDocument::Reindex(std::size_t sections) {
 void IniDocument::AddSection(std::size_t begin, std::string_view header, std::string_view name) {
     sections_.push_back(
         {begin, static_cast<std::uint32_t>(name.data() - header.data()), static_cast<std::uint32_t>(name.size())});
-    Index(sections_.size() - 1);
 }
 
 std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
@@ -266,7 +260,7 @@ void IniDocument::AppendSection(std::string_view name, std::string_view key, std
     const std::size_t section = sections_.size();
     sections_.push_back({bytes_.size(), 1, static_cast<std::uint32_t>(name.size())});
     edits_[section] = std::move(text);
-    if (sections_.size() > heads_.size()) {
+    if (sections_.size() > kPerBucket * heads_.size()) {
         Reindex(sections_.size());
     } else {
         Index(section);

@@ -73,8 +73,11 @@ private:
     // the same bucket, so a chain runs back to the first of a name. Two vectors of
     // 32-bit section numbers (a file is at most IniFile::kMaxFileSize) and no copy
     // of a name: a map of folded names took twice as long to build on a 10 MB file,
-    // and a table this small stays in the cache.
+    // and a table this small stays in the cache. A bucket for every two sections:
+    // on a 100 MB file one for each took the index half again as long to build, its
+    // writes missing the cache, while a look-up compares a name or two more.
     static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    static constexpr std::size_t kPerBucket = 2;
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> earlier_;
     std::size_t BucketOf(std::string_view name) const;

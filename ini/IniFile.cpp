@@ -277,8 +277,9 @@ std::vector<std::string> IniFile::ReadSections() const {
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-    const std::optional<std::string> sectionBytes = cp1251::Encode(ini_syntax::Trim(section));
-    const std::optional<std::string> keyBytes = cp1251::Encode(ini_syntax::Trim(key));
+    std::string sectionStorage, keyStorage;
+    const std::optional<std::string_view> sectionBytes = cp1251::EncodeView(ini_syntax::Trim(section), sectionStorage);
+    const std::optional<std::string_view> keyBytes = cp1251::EncodeView(ini_syntax::Trim(key), keyStorage);
     // A name the code page cannot hold is in no file.
     if (!sectionBytes || !keyBytes) return std::string(defaultValue);
     impl_->Load();
