@@ -42,7 +42,9 @@ std::optional<std::size_t> StartWhenFirst(std::string_view text, std::size_t at)
 
 // How the text's first line with an ending ends; none when no line has one.
 std::optional<std::string_view> FirstEnding(std::string_view text) {
-    const std::size_t end = std::min(NextOf(text, '\r', 0), NextOf(text, '\n', 0));
+    // A CR is looked for only before the first LF, not through a whole file of LF lines.
+    const std::size_t lf = NextOf(text, '\n', 0);
+    const std::size_t end = NextOf(text.substr(0, lf), '\r', 0);
     if (end == text.size()) return std::nullopt;
     return text.substr(end, LineAt(text, end).ending);
 }

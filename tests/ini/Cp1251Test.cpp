@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ini/Cp1251.h"
@@ -57,6 +60,8 @@ class Cp1251Refusal : public testing::TestWithParam<const char*> {};
 TEST_P(Cp1251Refusal, HasNoForm) {
     EXPECT_FALSE(cp1251::Encode(GetParam()).has_value());
     EXPECT_FALSE(cp1251::HasForm(GetParam()));
+    std::string storage;
+    EXPECT_FALSE(cp1251::EncodeView(GetParam(), storage).has_value());
 }
 
 // clang-format off
@@ -74,6 +79,19 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp1251Refusal, testing::Values(
 TEST(Cp1251, EncodesAsciiAndCyrillic) {
     EXPECT_EQ(cp1251::Encode("Модем 1"), "\xCC\xEE\xE4\xE5\xEC 1");
     EXPECT_EQ(cp1251::Encode(""), "");
+}
+
+// The view gives Encode's bytes: ASCII text is its own form, anything else lies in
+// the storage, and a storage holding an earlier text does not show through.
+TEST(Cp1251, EncodedViewsGiveEncodesBytes) {
+    for (const std::string text : {"", "Modem 1", "Модем 1", "\x7F\x01 ok", "ёЁ", "Com1 (занят)"}) {
+        std::string storage = "left over from an earlier text";
+        const std::optional<std::string_view> view = cp1251::EncodeView(text, storage);
+        ASSERT_TRUE(view.has_value()) << text;
+        EXPECT_EQ(*view, cp1251::Encode(text).value()) << text;
+        const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+        EXPECT_EQ(view->data() == text.data(), ascii) << text;
+    }
 }
 
 // Exactly these bytes fold together; every other byte is its own.

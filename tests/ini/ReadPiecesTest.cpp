@@ -84,6 +84,41 @@ TEST(ReadPieces, StopsOneBytePastTheLimit) {
     EXPECT_EQ(ReadAll(file.Call(), 10, 3 * kPiece), file.text);
 }
 
+// A file that another program rewrites while it is read, longer or shorter than its
+// size said when the reading started: what comes back is what the reads served,
+// to where the file then ended, however far that is from the size.
+struct Rewritten {
+    std::size_t before;  // what the size says
+    std::size_t after;   // the file's length from the second read call on
+};
+
+class ReadWhileRewritten : public testing::TestWithParam<Rewritten> {};
+
+TEST_P(ReadWhileRewritten, ReadsToWhereTheFileEnds) {
+    const std::string before = Pattern(GetParam().before);
+    const std::string after = Pattern(GetParam().after);
+    constexpr std::size_t kFirstRead = 1000;  // bytes the first call gives
+    int calls = 0;
+    const ini_platform::ReadCall call = [&](char* into, std::size_t length, std::uint64_t offset) {
+        const std::string& text = ++calls == 1 ? before : after;
+        if (offset >= text.size()) return std::size_t{0};
+        const std::size_t n = std::min({length, calls == 1 ? kFirstRead : SIZE_MAX, text.size() - offset});
+        std::memcpy(into, text.data() + offset, n);
+        return n;
+    };
+    const std::string got = ReadAll(call, before.size(), ini_platform::kMaxReadSize);
+    // The pattern's bytes do not depend on the length, so the first call's are the
+    // same in both: a shorter file that ends inside them still gives them whole.
+    EXPECT_EQ(got, after.size() >= kFirstRead ? after : before.substr(0, kFirstRead));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ReadWhileRewritten,
+                         testing::Values(Rewritten{5000, 5001}, Rewritten{5000, 3 * kPiece + 5},
+                                         Rewritten{kPiece, 4 * kPiece}, Rewritten{5000, 2000}, Rewritten{5000, 500},
+                                         Rewritten{3 * kPiece, kPiece + 1}));
+// clang-format on
+
 TEST(ReadPieces, AComparisonAsksForNoMoreThanOneByteBeyondTheBytes) {
     // A huge file (sparse, say) that differs from what was read only by going on is
     // found different after one read past the bytes, not read to its end.
