@@ -38,20 +38,19 @@ std::chrono::nanoseconds StillToRest(const FileStatus& status, Clock::time_point
 
 std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t limit) {
     const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
-    // Straight into the string, sized for what the size says and a byte more, which
-    // shows that the file ends there; a file that grows is read on a piece at a time.
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)), '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == bytes.size()) {
-            if (size == most) break;
-            bytes.resize(size + std::min(kReadPiece, most - size));
-        }
-        const std::size_t got = read(bytes.data() + size, bytes.size() - size, size);
+    std::string bytes;
+    // With room to spare for what a flush's edits add, which then go in without a
+    // new copy of the whole file; room never written takes no memory.
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + expected / 64 + 1, most)));
+    PreferLargePages(bytes.data(), bytes.capacity());
+    // Read a piece at a time into a small buffer, left unfilled, and appended: sizing
+    // the string first would write every byte twice, zeros first.
+    const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    while (bytes.size() < most) {
+        const std::size_t got = read(piece.get(), std::min(kReadPiece, most - bytes.size()), bytes.size());
         if (got == 0) break;
-        size += got;
+        bytes.append(piece.get(), got);
     }
-    bytes.resize(size);
     return bytes;
 }
 
