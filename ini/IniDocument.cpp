@@ -280,36 +280,74 @@ bool IniDocument::Edited() const {
     return false;
 }
 
-std::string IniDocument::Bytes() const {
-    std::size_t size = bytes_.size();
-    for (const auto& [section, text] : edits_) size = size + text.size() - UneditedText(section).size();
-    std::string out;
-    out.reserve(size);
+Pieces IniDocument::Contents() const {
+    Pieces pieces;
+    pieces.reserve(2 * edits_.size() + 1);
+    const std::string_view all = bytes_;
     std::size_t copied = 0;
     for (const auto& [section, text] : edits_) {
-        const std::string_view unedited = UneditedText(section);
         const std::size_t begin = sections_[section].begin;
-        out.append(bytes_, copied, begin - copied).append(text);
-        copied = begin + unedited.size();
+        if (begin > copied) pieces.push_back(all.substr(copied, begin - copied));
+        if (!text.empty()) pieces.emplace_back(text);
+        copied = begin + UneditedText(section).size();
     }
-    out.append(bytes_, copied);
-    return out;
+    if (copied < all.size()) pieces.push_back(all.substr(copied));
+    return pieces;
 }
 
-void IniDocument::Settle(std::string edited) {
-    if (!edits_.empty()) {
-        // Every section after an edited one moves by what the edits before it added.
-        std::size_t shift = 0;
-        auto edit = edits_.begin();
-        for (std::size_t s = edit->first; s < sections_.size(); ++s) {
-            const std::size_t length = UneditedText(s).size();
-            sections_[s].begin += shift;
-            if (edit != edits_.end() && edit->first == s) {
-                shift = shift + edit->second.size() - length;
-                ++edit;
-            }
-        }
-        edits_.clear();
+// Each run of unedited bytes moves by what the edits before it added or took away:
+// those that move towards the start are moved front to back, then those that move
+// towards the end back to front, so that none is written over before it has moved;
+// the edited text goes in last. A file read with room to spare takes edits that
+// lengthen it without being copied anew.
+void IniDocument::ApplyInPlace() {
+    struct Run {
+        std::size_t from;
+        std::size_t to;
+        std::size_t length;
+    };
+    std::vector<Run> runs;
+    std::vector<std::pair<std::size_t, std::string_view>> texts;
+    std::size_t copied = 0;
+    std::size_t out = 0;
+    for (const auto& [section, text] : edits_) {
+        const std::size_t begin = sections_[section].begin;
+        runs.push_back({copied, out, begin - copied});
+        out += begin - copied;
+        texts.emplace_back(out, text);
+        out += text.size();
+        copied = begin + UneditedText(section).size();
     }
-    bytes_ = std::move(edited);
+    runs.push_back({copied, out, bytes_.size() - copied});
+    const std::size_t size = out + bytes_.size() - copied;
+    if (size > bytes_.size()) bytes_.resize(size);
+    char* const data = bytes_.data();
+    for (const Run& run : runs) {
+        if (run.to < run.from) std::memmove(data + run.to, data + run.from, run.length);
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->to > run->from) std::memmove(data + run->to, data + run->from, run->length);
+    }
+    for (const auto& [at, text] : texts) std::memcpy(data + at, text.data(), text.size());
+    bytes_.resize(size);
+}
+
+void IniDocument::Settle() {
+    if (edits_.empty()) return;
+    const std::size_t readSize = bytes_.size();
+    ApplyInPlace();
+    // Every section after an edited one moves by what the edits before it added,
+    // its length taken from where the bytes read put it.
+    std::size_t shift = 0;
+    auto edit = edits_.begin();
+    for (std::size_t s = edit->first; s < sections_.size(); ++s) {
+        const std::size_t end = s + 1 < sections_.size() ? sections_[s + 1].begin : readSize;
+        const std::size_t length = end - sections_[s].begin;
+        sections_[s].begin += shift;
+        if (edit != edits_.end() && edit->first == s) {
+            shift = shift + edit->second.size() - length;
+            ++edit;
+        }
+    }
+    edits_.clear();
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ini/Pieces.h"
+
 // One INI file's bytes (Windows-1251) with the edits made to them, by the rules at
 // the top of IniFile.h. Read once into sections; a section's lines are walked when
 // it is asked for, as sections are a few lines each. An edit rewrites the text of
@@ -21,10 +23,12 @@ public:
     const std::string& Unedited() const { return bytes_; }
     // Whether the edits since then changed a byte.
     bool Edited() const;
-    // The whole file with every edit, put together in one pass.
-    std::string Bytes() const;
-    // Takes `edited`, what Bytes() gave, as the bytes read: the edits are in them now.
-    void Settle(std::string edited);
+    // The whole file with every edit, in order: the runs of the bytes read between
+    // edited sections, and the edited sections' new text. A flush writes them one
+    // after another, so that a big file is never copied whole to be written.
+    Pieces Contents() const;
+    // Takes the edits into the bytes read, as a flush has written them, in place.
+    void Settle();
 
     // The sections as the file spells their names, in file order, repeats included:
     // SectionName(0) .. SectionName(SectionCount() - 1).
@@ -64,6 +68,7 @@ private:
     }
     void AddSection(std::size_t begin, std::string_view header, std::string_view name);
     void AppendSection(std::string_view name, std::string_view key, std::string_view value);
+    void ApplyInPlace();
 
     std::string bytes_;
     // In file order. Section 0 is the lines above the first header.

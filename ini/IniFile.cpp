@@ -338,9 +338,8 @@ bool IniFile::Impl::TryFlush(bool reread, bool lastAttempt) {
         return true;
     }
     if (IsUnicode(Disk())) Unwritable();
-    std::string bytes = document.Bytes();
     try {
-        ownWrite = ini_platform::ReplaceContents(file, bytes, {status, Disk(), Ours()});
+        ownWrite = ini_platform::ReplaceContents(file, document.Contents(), {status, Disk(), Ours()});
     } catch (const ini_platform::ChangedMeanwhile&) {
         if (lastAttempt) Unwritable(kBeingChanged);
         return false;
@@ -349,7 +348,7 @@ bool IniFile::Impl::TryFlush(bool reread, bool lastAttempt) {
     } catch (const std::system_error&) {
         Unwritable();
     }
-    document.Settle(std::move(bytes));
+    document.Settle();
     Written();
     if (!listed) NoteSections();
     diskExists = true;

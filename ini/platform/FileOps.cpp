@@ -39,7 +39,10 @@ std::chrono::nanoseconds StillToRest(const FileStatus& status, Clock::time_point
 std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t limit) {
     const std::size_t most = static_cast<std::size_t>(std::min(limit, std::uint64_t{SIZE_MAX - 1})) + 1;
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + 1, most)));
+    // With room to spare for what a flush's edits add, which then go in without a
+    // new copy of the whole file; room never written takes no memory.
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + expected / 64 + kReadPiece, most)));
+    PreferLargePages(bytes.data(), bytes.capacity());
     // Read a piece at a time into a small buffer, left unfilled, and appended: sizing
     // the string first would write every byte twice, zeros first.
     const auto piece = std::make_unique_for_overwrite<char[]>(kReadPiece);

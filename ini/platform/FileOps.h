@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ini/Pieces.h"
+
 // The few file operations the INI layer needs from the system. Failures are
 // std::system_error; the INI layer turns them into the message the user sees.
 namespace ini_platform {
@@ -108,7 +110,7 @@ bool HasRested(const FileStatus& status);
 // Otherwise it throws ChangedMeanwhile, the file as the other program left it. A
 // read-only or non-regular file is refused. On failure the file is as it was and no
 // temporary file is left. Returns the status of the file it put in place.
-FileStatus ReplaceContents(const std::filesystem::path& file, std::string_view bytes, const Basis& basis);
+FileStatus ReplaceContents(const std::filesystem::path& file, const Pieces& bytes, const Basis& basis);
 
 // Shared by the systems' own parts.
 
@@ -116,6 +118,11 @@ FileStatus ReplaceContents(const std::filesystem::path& file, std::string_view b
 // `offset` bytes into the file (where the last call stopped), and returns how many,
 // 0 at the end. Throws std::system_error.
 using ReadCall = std::function<std::size_t(char* into, std::size_t length, std::uint64_t offset)>;
+
+// Asks the system to back a big buffer (`size` bytes at `buffer`) with large pages
+// where it can: filling a fresh 100 MB buffer otherwise spends most of its time on
+// the faults of its small pages. Changes nothing of what the buffer holds.
+void PreferLargePages(char* buffer, std::size_t size);
 
 // The file's bytes from its start through `read`, but never more than `limit` + 1
 // whatever its size says (`expected`) or however it grows while it is read.

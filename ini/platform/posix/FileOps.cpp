@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -310,9 +311,11 @@ FileStatus WriteInPlace(const Target& target, std::string_view bytes, const Basi
 // Whether the file taken out by an exchange is the one the last look checked, as
 // it was then: a program that renamed its own file in, or wrote into the old one,
 // in the instant between that look and the exchange would otherwise lose it.
-// The exchange itself changes the status change time, so that is left out.
+// The exchange itself changes the status change time, so that is left out. Under a
+// read lease taken before that look and still held, nobody has opened the file
+// for writing since, nor cut it, so its bytes are as they were compared then.
 bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedName, int checkedFd,
-                            const FileStatus& checked, std::string_view bytes) {
+                            const FileStatus& checked, std::string_view bytes, bool leaseKept) {
     const auto same = [&checked](const FileStatus& s) {
         return s.device == checked.device && s.identity == checked.identity && s.size == checked.size &&
                s.modified == checked.modified;
@@ -323,6 +326,10 @@ bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedNam
         return false;
     }
     try {
+        if (leaseKept) {
+            struct stat now {};
+            return ::fstat(checkedFd, &now) == 0 && same(ToStatus(now));
+        }
         const FileLook now = LookThrough(checkedFd, bytes);
         return same(now.status) && now.holds;
     } catch (const std::system_error&) {
@@ -336,6 +343,7 @@ bool ReplacedWhatWasChecked(const Target& target, const std::string& replacedNam
 // another program changed it in the instant between.
 FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
     std::optional<Descriptor> held;
+    Lease lease = Lease::Unavailable;
     const FileStatus checked = ExpectSettled(
         [&](std::string_view expected) {
             held.reset();
@@ -345,26 +353,27 @@ FileStatus Replace(TempFile& temp, const Target& target, const Basis& basis) {
                 if (errno == ENOENT) return FileLook{{}, expected.empty()};
                 Fail(errno, "open");
             }
+            // Taken before the look: what a program that has the file open for
+            // writing writes after the swap would go into the file taken out.
+            lease = TakeLease(held->Get(), F_RDLCK);
+            if (lease == Lease::Busy) throw ChangedMeanwhile("another program has the file open for writing");
             return LookThrough(held->Get(), expected);
         },
         basis);
     if (!checked.exists) {
         if (!temp.Commit(target.name, true)) throw ChangedMeanwhile("another program made the file meanwhile");
     } else {
-        // What a program that has the file open for writing writes after the swap
-        // would go into the file taken out.
-        const Lease lease = TakeLease(held->Get(), F_RDLCK);
-        if (lease == Lease::Busy) throw ChangedMeanwhile("another program has the file open for writing");
         // Held while its name is ours, so that another saver's clean-up leaves it.
         ::flock(held->Get(), LOCK_EX | LOCK_NB);
+        const bool leased = lease == Lease::Held;
         if (!temp.Exchange(target.name)) {
             temp.Commit(target.name);
-        } else if (ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes) &&
-                   (lease != Lease::Held || LeaseKept(held->Get(), F_RDLCK))) {
-            temp.DropReplaced();
-        } else {
+        } else if ((leased && !LeaseKept(held->Get(), F_RDLCK)) ||
+                   !ReplacedWhatWasChecked(target, temp.ReplacedName(), held->Get(), checked, basis.bytes, leased)) {
             temp.SwapBack(target.name);
             throw ChangedMeanwhile("the file changed as it was replaced");
+        } else {
+            temp.DropReplaced();
         }
     }
     struct stat st {};
@@ -378,6 +387,18 @@ std::chrono::nanoseconds SinceChange(const FileStatus& status) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return std::chrono::nanoseconds(Nanoseconds(now) - status.changed);
+}
+
+void PreferLargePages(char* buffer, std::size_t size) {
+    // A large page is 2 MB; a buffer of a few of them gains nothing measurable.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    if (size < 4 * kLargePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (begin + size) & ~(kLargePage - 1);
+    // Only a hint: where the system keeps no large pages it is refused, and nothing
+    // changes.
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 FileStatus StatusOf(const fs::path& file) {
@@ -414,7 +435,7 @@ void CheckReplaceable(const fs::path& file) {
     if (fd.Get() < 0) Fail(errno, "open");
 }
 
-FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
+FileStatus ReplaceContents(const fs::path& file, const Pieces& bytes, const Basis& basis) {
     const Target target = Examine(file);
     RemoveStaleTempFiles(target.Folder(), target.name);
     std::optional<TempFile> temp;
@@ -422,7 +443,7 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
         temp.emplace(target.Folder(), target.name);
     } catch (const std::system_error& e) {
         if (!target.exists || !FolderRefusesNewFiles(e.code().value())) throw;
-        return WriteInPlace(target, bytes, basis);
+        return WriteInPlace(target, Joined(bytes), basis);
     }
     if (target.exists) {
         // A file handed to us, or stripped of what the old one carried, is no
@@ -430,7 +451,7 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
         Descriptor original(OpenIn(target, O_RDONLY));
         if (original.Get() < 0 || !temp->TakeAttributesOf(target.st, original.Get())) {
             temp.reset();
-            return WriteInPlace(target, bytes, basis);
+            return WriteInPlace(target, Joined(bytes), basis);
         }
     } else {
         temp->SetMode(0666 & ~CurrentUmask());

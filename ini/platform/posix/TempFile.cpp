@@ -5,10 +5,13 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -182,14 +185,28 @@ void TempFile::GiveName() {
     Fail("linkat");
 }
 
-void TempFile::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+void TempFile::Write(const Pieces& bytes) {
+    std::vector<struct iovec> rest;
+    rest.reserve(bytes.size());
+    for (const std::string_view piece : bytes) {
+        if (!piece.empty()) rest.push_back({const_cast<char*>(piece.data()), piece.size()});
+    }
+    for (std::size_t first = 0; first < rest.size();) {
+        const int count = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+        const ssize_t n = ::writev(fd_, rest.data() + first, count);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail("write");
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        // A short write leaves the rest of a piece, and the pieces after it.
+        for (auto done = static_cast<std::size_t>(n); done > 0;) {
+            struct iovec& piece = rest[first];
+            const std::size_t taken = std::min(done, piece.iov_len);
+            piece.iov_base = static_cast<char*>(piece.iov_base) + taken;
+            piece.iov_len -= taken;
+            done -= taken;
+            if (piece.iov_len == 0) ++first;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ini/Pieces.h"
+
 namespace ini_platform {
 
 // A new file beside the one it will replace, readable by its owner only while it is
@@ -26,7 +28,8 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    void Write(std::string_view bytes);
+    // The pieces one after another, in as few system calls as the system takes.
+    void Write(const Pieces& bytes);
     // The owner, group, permission bits, extended attributes (ACLs among them) and
     // file flags (chattr +S, +d, +A and their kind) of `original`, the file open
     // as `originalFd`; false when any of them could not be taken. Called before Write.

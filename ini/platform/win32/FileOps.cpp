@@ -314,8 +314,8 @@ bool DroppedWhatWasChecked(const fs::path& backup, const FileStatus& checked, st
 // Puts the replaced file, kept under `backup`, back under the target's name; our
 // own file goes. Where another program has written into our file meanwhile, that
 // text is the newest and stays.
-void PutBack(const fs::path& backup, const fs::path& target, std::string_view ours) {
-    if (!NamedFileHolds(target, ours)) {
+void PutBack(const fs::path& backup, const fs::path& target, const Pieces& ours) {
+    if (!NamedFileHolds(target, Joined(ours))) {
         DeleteFileW(backup.c_str());
         return;
     }
@@ -343,7 +343,7 @@ void MoveInAfterBackup(const fs::path& temp, const fs::path& backup, const fs::p
 // replacement, the old file is put back. On any failure the old file or ours is
 // under the target's name, never neither.
 void SwapLooking(const fs::path& temp, const fs::path& backup, const fs::path& target, const FileStatus& checked,
-                 std::string_view checkedBytes, std::string_view ours) {
+                 std::string_view checkedBytes, const Pieces& ours) {
     if (!ReplaceFileW(target.c_str(), temp.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                       nullptr)) {
         const DWORD error = GetLastError();
@@ -370,8 +370,11 @@ void RefuseIfHeld(const fs::path& target) {
     if (!h.Valid() && GetLastError() == ERROR_SHARING_VIOLATION) Fail(ERROR_SHARING_VIOLATION, "CreateFileW");
 }
 
-void WriteTemp(HANDLE h, std::string_view bytes) {
-    if (!WriteAll(h, bytes) || !FlushFileBuffers(h)) Fail(GetLastError(), "WriteFile");
+void WriteTemp(HANDLE h, const Pieces& bytes) {
+    for (const std::string_view piece : bytes) {
+        if (!WriteAll(h, piece)) Fail(GetLastError(), "WriteFile");
+    }
+    if (!FlushFileBuffers(h)) Fail(GetLastError(), "WriteFile");
 }
 
 }  // namespace
@@ -389,6 +392,9 @@ FileStatus StatusOf(const fs::path& file) {
     if (!h.Valid() || !GetFileInformationByHandle(h.Get(), &info)) return {};
     return ToStatus(info);
 }
+
+// Large pages need a privilege on Windows that a user's program does not have.
+void PreferLargePages(char*, std::size_t) {}
 
 FileContents ReadWhole(const fs::path& file, std::uint64_t limit) {
     Win32Handle h(OpenForReading(file));
@@ -473,7 +479,7 @@ void CheckReplaceable(const fs::path& file) {
     RefuseIfHeld(target.path);
 }
 
-FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const Basis& basis) {
+FileStatus ReplaceContents(const fs::path& file, const Pieces& bytes, const Basis& basis) {
     const Target t = Examine(file);
     // From here on every name is one in the folder held, whatever happens to the
     // names on the way to it.
@@ -491,7 +497,7 @@ FileStatus ReplaceContents(const fs::path& file, std::string_view bytes, const B
     if (!temp.Valid()) {
         const DWORD error = GetLastError();
         if (!exists || error != ERROR_ACCESS_DENIED) Fail(error, "CreateFileW");
-        return WriteInPlace(folder, target, bytes, basis);
+        return WriteInPlace(folder, target, Joined(bytes), basis);
     }
     try {
         WriteTemp(temp.Get(), bytes);
