@@ -189,7 +189,6 @@ private slots:
         QCOMPARE(second.ServerPath(), loaded);
     }
 
-#ifndef _WIN32
     // A start in the folder remembered already leaves the user's settings file as
     // it was (the same value set again would replace the file at every start); a
     // start in another folder remembers that one instead.
@@ -199,6 +198,9 @@ private slots:
         QTest::newRow("another folder") << false;
     }
     void aStartRemembersItsFolderWritingOnlyWhatChanged() {
+#ifdef _WIN32
+        QSKIP("the user's settings are in the registry there, where a rewrite leaves no file to compare");
+#else
         QFETCH(bool, rememberedAlready);
         FakePorts ports(kTwoPorts);
         ScratchFolder folder;
@@ -221,8 +223,8 @@ private slots:
         struct stat after {};
         QCOMPARE(::stat(settingsFile.constData(), &after), 0);
         QCOMPARE(after.st_ino == before.st_ino, rememberedAlready);
-    }
 #endif
+    }
 
     // A folder given as the program's first argument is taken as a start inside
     // it would be: loaded at once, shown absolute, the current directory unused.
