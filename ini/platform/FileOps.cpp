@@ -41,7 +41,7 @@ std::string ReadAll(const ReadCall& read, std::uint64_t expected, std::uint64_t 
     std::string bytes;
     // With room to spare for what a flush's edits add, which then go in without a
     // new copy of the whole file; room never written takes no memory.
-    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + expected / 64 + kReadPiece, most)));
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected + expected / 64 + 1, most)));
     PreferLargePages(bytes.data(), bytes.capacity());
     // Read a piece at a time into a small buffer, left unfilled, and appended: sizing
     // the string first would write every byte twice, zeros first.
