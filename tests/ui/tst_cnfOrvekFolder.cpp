@@ -189,6 +189,43 @@ private slots:
         QCOMPARE(second.ServerPath(), loaded);
     }
 
+    // A start in the folder remembered already leaves the user's settings file as
+    // it was (the same value set again would replace the file at every start); a
+    // start in another folder remembers that one instead.
+    void aStartRemembersItsFolderWritingOnlyWhatChanged_data() {
+        QTest::addColumn<bool>("rememberedAlready");
+        QTest::newRow("the same folder") << true;
+        QTest::newRow("another folder") << false;
+    }
+    void aStartRemembersItsFolderWritingOnlyWhatChanged() {
+#ifdef _WIN32
+        QSKIP("the user's settings are in the registry there, where a rewrite leaves no file to compare");
+#else
+        QFETCH(bool, rememberedAlready);
+        FakePorts ports(kTwoPorts);
+        ScratchFolder folder;
+        WriteOneModem(folder);
+        QString shown;
+        {
+            TForm1 first(ports.places());
+            shown = first.ServerPath();
+        }
+        QVERIFY(!shown.isEmpty());
+        if (!rememberedAlready) FolderMemory::Remember(QStringLiteral("/somewhere/else"));
+        const QByteArray settingsFile = QFile::encodeName(QSettings().fileName());
+        struct stat before {};
+        QCOMPARE(::stat(settingsFile.constData(), &before), 0);
+
+        TForm1 second(ports.places());
+
+        QCOMPARE(second.ServerPath(), shown);
+        QCOMPARE(FolderMemory::Recall(), shown);
+        struct stat after {};
+        QCOMPARE(::stat(settingsFile.constData(), &after), 0);
+        QCOMPARE(after.st_ino == before.st_ino, rememberedAlready);
+#endif
+    }
+
     // A folder given as the program's first argument is taken as a start inside
     // it would be: loaded at once, shown absolute, the current directory unused.
     void aFolderGivenAsTheArgumentLoadsWithoutAsking_data() {

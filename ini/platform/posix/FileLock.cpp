@@ -63,6 +63,19 @@ std::size_t WholeAt(Transfer transfer, int fd, Byte* data, std::size_t size) {
     return done;
 }
 
+// The record is for other editors to read, on this machine or, through a file
+// server, on another; a record that outlived a crash would name a holder that is
+// gone anyway. So it is handed on to the disk or the server at once, without
+// waiting until it is there: a file server's other clients see it, and the start
+// is spared waiting for the disk (one journal commit, several milliseconds and
+// far more on a busy disk). Where there is no such call, it is waited for.
+void StartWritingOut(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0) return;
+#endif
+    ::fsync(fd);
+}
+
 }  // namespace
 
 namespace lock_calls {
@@ -132,7 +145,7 @@ void FileLock::Write(std::string_view text) {
     owned_ = true;
     if (WholeAt(::pwrite, fd, text.data(), text.size()) != text.size()) return;
     if (::ftruncate(fd, static_cast<off_t>(text.size())) != 0) return;
-    ::fsync(fd);
+    StartWritingOut(fd);
 }
 
 // Removed while still held: see the class's comment.
