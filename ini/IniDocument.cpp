@@ -304,16 +304,14 @@ void IniDocument::ApplyInPlace() {
         std::size_t to;
         std::size_t length;
     };
+    // The run before each edited section, then the one after the last.
     std::vector<Run> runs;
-    std::vector<std::pair<std::size_t, std::string_view>> texts;
     std::size_t copied = 0;
     std::size_t out = 0;
     for (const auto& [section, text] : edits_) {
         const std::size_t begin = sections_[section].begin;
         runs.push_back({copied, out, begin - copied});
-        out += begin - copied;
-        texts.emplace_back(out, text);
-        out += text.size();
+        out += begin - copied + text.size();
         copied = begin + UneditedText(section).size();
     }
     runs.push_back({copied, out, bytes_.size() - copied});
@@ -326,7 +324,12 @@ void IniDocument::ApplyInPlace() {
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->to > run->from) std::memmove(data + run->to, data + run->from, run->length);
     }
-    for (const auto& [at, text] : texts) std::memcpy(data + at, text.data(), text.size());
+    // Each edited section's text follows the run before it.
+    auto run = runs.begin();
+    for (const auto& [section, text] : edits_) {
+        std::memcpy(data + run->to + run->length, text.data(), text.size());
+        ++run;
+    }
     bytes_.resize(size);
 }
 

@@ -101,10 +101,11 @@ bool HasRested(const FileStatus& status);
 // After the slow work (the new file written and synced), immediately before it
 // replaces anything, it reads the file again and checks that it still holds the
 // basis's bytes (a rewrite with those same bytes will do) and has rested (see
-// HasRested; it waits out the rest of that time); on POSIX it then takes a read
-// lease where it may (refused while another program has the file open for writing),
-// swaps the files atomically and checks that what it took out is still what it
-// checked and that nobody opened it for writing meanwhile, swapping back when not; on
+// HasRested; it waits out the rest of that time); on POSIX it takes a read lease
+// before that look where it may (refused while another program has the file open
+// for writing), then swaps the files atomically and checks that what it took out is
+// still what it checked and that nobody opened it for writing meanwhile (its bytes
+// are compared again only where no lease was held), swapping back when not; on
 // Windows it keeps the replaced file as ReplaceFileW's backup and makes the same check
 // on that, through a handle that shares no writing, putting the backup back when not.
 // Otherwise it throws ChangedMeanwhile, the file as the other program left it. A

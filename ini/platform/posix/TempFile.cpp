@@ -60,8 +60,8 @@ bool IsOurs(const std::string& entry, const std::string& prefix) {
 // Whether `path` still names the file open as `fd`: a name can be taken away and
 // reused between an open and what follows it.
 bool StillNames(int folder, const std::string& name, int fd) {
-    struct stat byName {
-    }, byFd{};
+    struct stat byName {};
+    struct stat byFd {};
     return ::fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &byFd) == 0 &&
            byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
