@@ -119,7 +119,7 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         }
         const Line line = LineAt(all, *start);
         const std::string_view text = TextOf(all, line);
-        if (text.find(']', at - *start + 1) != std::string_view::npos) AddSection(*start, text, HeaderName(text));
+        if (const std::optional<std::string_view> name = HeaderName(text, at - *start)) AddSection(*start, text, *name);
         at = NextOf(all, '[', line.Next());
     }
     // Indexed once all are found, in buckets for as many as there are.

@@ -29,10 +29,12 @@ inline std::string_view Trim(std::string_view text) {
     return text.substr(begin, end - begin);
 }
 
-// The name in a header line: a line whose first non-blank character is '['.
-inline std::string_view HeaderName(std::string_view line) {
-    std::string_view rest = Trim(line).substr(1);
-    return Trim(rest.substr(0, rest.rfind(']')));
+// The name in a line whose first non-blank character, at `open`, is '[': up to the
+// line's last ']', trimmed; none when no ']' follows, and the line is no header.
+inline std::optional<std::string_view> HeaderName(std::string_view line, std::size_t open) {
+    const std::size_t close = line.rfind(']');
+    if (close == std::string_view::npos || close < open) return std::nullopt;
+    return Trim(line.substr(open + 1, close - open - 1));
 }
 
 inline Entry SplitEntry(std::string_view line) {
