@@ -164,9 +164,8 @@ std::string_view IniDocument::Text(std::size_t section) const {
 std::string_view IniDocument::SectionName(std::size_t n) const {
     const Section& section = sections_[n + 1];
     // A header read from the file lies in its bytes however its section was edited.
-    const std::string_view header =
-        section.begin < bytes_.size() ? std::string_view(bytes_).substr(section.begin) : Text(n + 1);
-    return header.substr(section.nameAt, section.nameLength);
+    const char* const header = section.begin < bytes_.size() ? bytes_.data() + section.begin : Text(n + 1).data();
+    return {header + section.nameAt, section.nameLength};
 }
 
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const {
