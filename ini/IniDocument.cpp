@@ -150,8 +150,7 @@ void IniDocument::AddSection(std::size_t begin, std::string_view header, std::st
 
 std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
     const std::size_t begin = sections_[first].begin;
-    return std::string_view(bytes_).substr(begin,
-                                           (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin);
+    return {bytes_.data() + begin, (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin};
 }
 
 std::string_view IniDocument::Text(std::size_t section) const {
