@@ -49,7 +49,8 @@ std::optional<std::string_view> FirstEnding(std::string_view text) {
     return text.substr(end, LineAt(text, end).ending);
 }
 
-std::string_view TextOf(std::string_view text, const Line& line) { return text.substr(line.at, line.length); }
+// A line LineAt found lies in its text: a view of it needs no bounds check.
+std::string_view TextOf(std::string_view text, const Line& line) { return {text.data() + line.at, line.length}; }
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
 
@@ -63,7 +64,7 @@ bool IsHeader(std::string_view line) {
 bool IsLineOf(std::string_view key, std::string_view line) {
     std::size_t at = 0;
     while (at < line.size() && IsBlank(line[at])) ++at;
-    if (line.size() - at < key.size() || !SameName(line.substr(at, key.size()), key)) return false;
+    if (line.size() - at < key.size() || !SameName({line.data() + at, key.size()}, key)) return false;
     at += key.size();
     while (at < line.size() && IsBlank(line[at])) ++at;
     return at == line.size() || line[at] == '=';
