@@ -34,7 +34,8 @@ std::size_t NextOf(std::string_view text, char c, std::size_t from) {
 }
 
 // Where the line holding `at` starts when only blanks come before `at` on it.
-std::optional<std::size_t> StartWhenFirst(std::string_view text, std::size_t at) {
+// Inline: the look-ups call it for every byte they find, mostly inside a line.
+inline std::optional<std::size_t> StartWhenFirst(std::string_view text, std::size_t at) {
     while (at > 0 && IsBlank(text[at - 1])) --at;
     if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r') return at;
     return std::nullopt;
