@@ -60,21 +60,23 @@ bool IsHeader(std::string_view line) {
     return text.starts_with('[') && text.find(']') != std::string_view::npos;
 }
 
-// Whether the line's key, as SplitEntry reads it, is `key` (trimmed, without '='):
-// matched in place, since most lines of a section are passed over.
-bool IsLineOf(std::string_view key, std::string_view line) {
-    std::size_t at = 0;
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    if (line.size() - at < key.size() || !SameName({line.data() + at, key.size()}, key)) return false;
+// Whether the line whose first non-blank byte is at `at` has `key` (trimmed, without
+// '=') for its key, as SplitEntry reads it: the key, blanks, then '=' or the line's
+// end. Looked at in place, before the line's end is known: most lines passed over
+// differ from the key in their first bytes.
+bool OpensLineOf(std::string_view key, std::string_view text, std::size_t at) {
+    if (text.size() - at < key.size() || !SameName({text.data() + at, key.size()}, key)) return false;
     at += key.size();
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    return at == line.size() || line[at] == '=';
+    while (at < text.size() && IsBlank(text[at])) ++at;
+    return at == text.size() || text[at] == '=' || text[at] == '\r' || text[at] == '\n';
 }
 
 // The first line of the key in the text (lines of one or more sections): a line
 // whose key it is, not a header. Such a line starts, after blanks, with the key's
 // first byte in either case ('=' for the empty key): only those bytes are looked
-// at, each kind found afresh only once passed.
+// at, each kind found afresh only once passed. A key holding a line break (no line
+// holds one) can match only up to it, on a line without '=' (no key holds one):
+// a line without a value, which reads as none.
 std::optional<Line> KeyLine(std::string_view text, std::string_view key) {
     const char first = key.empty() ? '=' : key.front();
     const char partner = static_cast<char>(cp1251::CasePartner(static_cast<unsigned char>(first)));
@@ -83,10 +85,10 @@ std::optional<Line> KeyLine(std::string_view text, std::string_view key) {
     for (;;) {
         const std::size_t at = std::min(nextFirst, nextPartner);
         if (at == text.size()) return std::nullopt;
-        if (const std::optional<std::size_t> lineStart = StartWhenFirst(text, at)) {
+        if (const std::optional<std::size_t> lineStart = StartWhenFirst(text, at);
+            lineStart && OpensLineOf(key, text, at)) {
             const Line line = LineAt(text, *lineStart);
-            const std::string_view lineText = TextOf(text, line);
-            if (!IsHeader(lineText) && IsLineOf(key, lineText)) return line;
+            if (!IsHeader(TextOf(text, line))) return line;
         }
         if (at == nextFirst) {
             nextFirst = NextOf(text, first, at + 1);

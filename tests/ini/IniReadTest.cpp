@@ -66,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(Syntax, IniRead, testing::Values(
     ReadCase{"InnerSingleQuotesKept", "[S]\r\nK='a'b'\r\n", "S", "K", "a'b"},
     ReadCase{"ValueKeepsLaterEquals", "[S]\r\nK = a=b\r\n", "S", "K", "a=b"},
     ReadCase{"KeyWithEqualsMatchesNothing", "[S]\r\nK=a=b\r\n", "S", "K=a", std::nullopt},
+    // A key is matched where its line starts, before that line's end is looked for:
+    // one holding a line break must not be read across two lines.
+    ReadCase{"KeyHoldingCrLfSpansNoLines", "[S]\r\nA\r\nB=1\r\n", "S", "A\r\nB", std::nullopt},
+    ReadCase{"KeyHoldingLfSpansNoLines", "[S]\nA\nB=1\n", "S", "A\nB", std::nullopt},
+    ReadCase{"KeyHoldingCrSpansNoLines", "[S]\rA\rB=1", "S", "A\rB", std::nullopt},
+    ReadCase{"KeyLongerThanItsLine", "[S]\r\nPor\r\nPort=1\r\n", "S", "Port", "1"},
+    ReadCase{"KeyLongerThanWhatIsLeft", "[S]\r\nPo", "S", "Port", std::nullopt},
+    ReadCase{"LongerKeyIsAnotherKey", "[S]\r\nPorts=1\r\nPort=2\r\n", "S", "Port", "2"},
+    ReadCase{"KeyAndBlanksEndingTheFile", "[S]\r\nK \t=", "S", "K", ""},
+    ReadCase{"HeaderLineIsNoKeyOfItsSection", "[S]\r\n[T]=1\r\n", "T", "[T]", std::nullopt},
     ReadCase{"EmptyValueIsNotTheDefault", "[S]\r\nK=\r\n", "S", "K", ""},
     ReadCase{"KeyWithoutEqualsGivesDefault", "[S]\r\nK\r\n", "S", "K", std::nullopt},
     ReadCase{"KeyWithoutEqualsHidesLaterLine", "[S]\r\n K \r\nK=2\r\n", "S", "K", std::nullopt},
@@ -118,6 +128,53 @@ TEST(IniFileRead, SectionsInFileOrderAsSpelledWithTwins) {
     WriteBytes(dir / "f.ini", "K=0\r\n[B]\r\n[a]\r\nX=1\r\n  [ " + kModem1Upper + " ] \r\n[b]\r\n");
     const IniFile ini(dir / "f.ini");
     EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"B", "a", "МОДЕМ 1", "b"}));
+}
+
+struct NamesCase {
+    const char* name;
+    std::string file;
+    std::vector<std::string> sections;
+};
+
+class IniSectionNames : public testing::TestWithParam<NamesCase> {};
+
+// The name runs from the '[' to the line's last ']', trimmed; a line whose first
+// non-blank byte is not '[', or with no ']' after it, is no header.
+TEST_P(IniSectionNames, AreListedAsTheHeadersSpellThem) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", GetParam().file);
+    EXPECT_EQ(IniFile(dir / "f.ini").ReadSections(), GetParam().sections);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Headers, IniSectionNames, testing::Values(
+    NamesCase{"ToTheLastBracket", "[a]b]\r\nK=1\r\n", {"a]b"}},
+    NamesCase{"BracketsInside", "[[x]]\r\n[]]\r\n", {"[x]", "]"}},
+    NamesCase{"TextAfterTheLastBracket", "[S] ] note\r\n", {"S]"}},
+    NamesCase{"BlanksTrimmedInsideAndOut", " \t[  a b \v]\f x\r\n", {"a b"}},
+    NamesCase{"NoClosingBracket", "[S\r\n[T]", {"T"}},
+    NamesCase{"ClosingBracketOnTheNextLine", "[S\r]\r\n[T\n]", {}},
+    NamesCase{"TextBeforeTheBracket", "x[S]\r\nK=[T]\r\n", {}},
+    NamesCase{"EveryEnding", "[A]\r[B]\n[C]\r\n[D]", {"A", "B", "C", "D"}}),
+    [](const testing::TestParamInfo<NamesCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// Names of headers read, of sections edited and of sections the writes add, before
+// and after the flush moves them.
+TEST(IniFileRead, SectionsListedAlikeThroughWritesAndTheirFlush) {
+    TempDir dir;
+    WriteBytes(dir / "f.ini", "[S]\r\nA=1\r\n[ Last ]\r\nB=2");
+    IniFile ini(dir / "f.ini");
+    ini.WriteString("Last", "B", "22");
+    ini.WriteString("New", "C", "3");
+    ini.WriteString("S", "A", "11");
+    ini.WriteString("Newer", "D", "4");
+    const std::vector<std::string> names = {"S", "Last", "New", "Newer"};
+    EXPECT_EQ(ini.ReadSections(), names);
+    ini.UpdateFile();
+    EXPECT_EQ(ini.ReadSections(), names);
+    EXPECT_EQ(IniFile(dir / "f.ini").ReadSections(), names);
+    EXPECT_EQ(ini.ReadString("Newer", "D", kDefault), "4");
 }
 
 TEST(IniFileRead, SectionsWithEmptyNamesAreNotListed) {

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Files, IniSectionsWithKey, testing::Values(
     WalkCase{"LoneCrAndLfEndings", "[A]\rK=1\n[B]\r\nK=2", "K", {{"A", "1"}, {"B", "2"}}},
     WalkCase{"LineWithoutBracketIsAKey", "[A]\r\n[B=1\r\n", "[B", {{"A", "1"}}},
     WalkCase{"KeyWithEqualsMatchesNothing", "[A]\r\nK=a=b\r\n", "K=a", {}},
+    WalkCase{"KeyHoldingALineBreakSpansNoLines", "[A]\r\nK\r\nL=1\r\n[B]\nK\nL=2\n", "K\r\nL", {}},
     WalkCase{"KeyWithoutCodePageForm", "[A]\r\nK=1\r\n", "K\u4E00", {}},
     WalkCase{"EmptyKey", "[A]\r\n=1\r\n[B]\r\nK=2\r\n", "", {{"A", "1"}}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
