@@ -163,6 +163,8 @@ void ReportGoals(const std::string& self) {
     if (startup.median > 0) {
         std::printf("start-up to first paint %.1f ms, bare window %.1f ms: %.2fx (minimums %.2fx)\n", startup.programMs,
                     startup.floorMs, startup.median, startup.minimum);
+        std::printf("bare window with ten labels of text %.1f ms: %.2fx the bare window\n", startup.textFloorMs,
+                    startup.textFloorRatio);
     }
     std::printf(
         "goals: load=%.2f (<=2.5) perEntrySave=%.2f (<=1.5) oneFlush=%.2f (<=2) rssLoad=%.2f (<=2) "

@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kLabels = 10;
+
 struct Painted {
     double ms;
     std::string size;  // "width height"
@@ -48,10 +50,11 @@ StartupRatio MeasureStartup(const std::string& benchFolder, int rounds) {
     std::string width, height;
     sizes >> width >> height;
     Run(floor, {width, height}, folder.string());
-    std::vector<double> programs, floors;
+    std::vector<double> programs, floors, textFloors;
     for (int round = 0; round < rounds; ++round) {
         floors.push_back(Run(floor, {width, height}, folder.string()).ms);
         programs.push_back(Run(program, {}, folder.string()).ms);
+        textFloors.push_back(Run(floor, {width, height, std::to_string(kLabels)}, folder.string()).ms);
     }
     fs::remove_all(folder);
     StartupRatio r;
@@ -59,5 +62,7 @@ StartupRatio MeasureStartup(const std::string& benchFolder, int rounds) {
     r.programMs = Median(programs);
     r.median = r.programMs / r.floorMs;
     r.minimum = *std::min_element(programs.begin(), programs.end()) / *std::min_element(floors.begin(), floors.end());
+    r.textFloorMs = Median(textFloors);
+    r.textFloorRatio = r.textFloorMs / r.floorMs;
     return r;
 }

@@ -92,6 +92,12 @@ std::size_t CutInLastSection(const std::string& text) { return text.rfind("Round
 
 using Clock = std::chrono::steady_clock;
 
+// A save takes sections for removed only once the file has lain without them,
+// unchanged, for 50 ms and once more 250 ms later, each save from its own first
+// read: a cut of the writer's can have been taken for a removal by no more saves
+// than it lasted such waits.
+constexpr long kCutTakenForRemovalUs = 300'000;
+
 // The server's handle on its file: the few ways it writes.
 class ServerFile {
 public:
@@ -206,8 +212,8 @@ private:
 
 class Writer {
 public:
-    Writer(const LiveCase& c, fs::path file, std::atomic<long>& longestStepUs)
-        : case_(c), file_(std::move(file)), longestStepUs_(longestStepUs) {}
+    Writer(const LiveCase& c, fs::path file, std::atomic<long>& removalWaits)
+        : case_(c), file_(std::move(file)), removalWaits_(removalWaits) {}
 
     // One round, then the rest until the next.
     void Round(long r) {
@@ -220,11 +226,14 @@ public:
 
 private:
     // A pause inside a round, as a busy program makes between its steps.
-    void Step() {
-        const Clock::time_point start = Clock::now();
-        Nap(1000);
-        const long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-        if (us > longestStepUs_.load()) longestStepUs_.store(us);
+    void Step() { Nap(1000); }
+
+    // The file lay cut short from `cut` until now. A busy disk may hold a write that
+    // long: the whole waits of a save for removed sections that the cut lasted are
+    // counted.
+    void NoteCut(Clock::time_point cut) {
+        const long us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - cut).count();
+        removalWaits_.fetch_add(us / kCutTakenForRemovalUs);
     }
 
     void Write(const std::string& text) {
@@ -234,9 +243,11 @@ private:
             case Writes::CutInLastSection: return InTwo(text, CutInLastSection(text));
             case Writes::TruncateThenWrite: {
                 ServerFile f(file_, false, missing_);
+                const Clock::time_point cut = Clock::now();
                 f.Cut();
                 Step();
                 f.Put(text);
+                NoteCut(cut);
                 return;
             }
             case Writes::NewFileRenamed: return ServerFile::Renamed(file_, text);
@@ -246,12 +257,14 @@ private:
 
     // Cut, the text up to `at`, a pause, the rest.
     void InTwo(const std::string& text, std::size_t at) {
+        const Clock::time_point cut = Clock::now();
         ServerFile f(file_, true, missing_);
         f.Put(std::string_view(text).substr(0, at));
         if (at < text.size()) {
             Step();
             f.Put(std::string_view(text).substr(at));
         }
+        NoteCut(cut);
     }
 
     // Every round number where the file holds it now, overwritten with the new one:
@@ -271,7 +284,7 @@ private:
 
     LiveCase case_;
     fs::path file_;
-    std::atomic<long>& longestStepUs_;
+    std::atomic<long>& removalWaits_;
     long missing_ = 0;
 };
 
@@ -290,8 +303,10 @@ std::string WithoutTheSavesEdit(std::string text, bool channelFile) {
 struct Tally {
     long written = 0;
     long refused = 0;
+    long gone = 0;  // refused as a file whose sections were removed
     long lost = 0;
 };
+
 
 class LiveWriter : public testing::TestWithParam<LiveCase> {};
 
@@ -327,6 +342,7 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
 
     const std::string refusal =
         "Unable to write to " + live.string() + ": the file is being changed by another program";
+    const std::string removal = "Unable to write to " + live.string() + ": another program has removed the section";
     Tally tally;
     std::vector<std::string> unexpected;
     for (long i = 0; i < saves; ++i) {
@@ -348,6 +364,8 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
             ++tally.written;
         } else if (message == refusal) {
             ++tally.refused;
+        } else if (message.starts_with(removal)) {
+            ++tally.gone;
         } else if (unexpected.size() < 3) {
             unexpected.push_back(message);
         }
@@ -368,12 +386,15 @@ TEST_P(LiveWriter, NoSaveCostsTheServerARound) {
     }
     const int status = server.Quit();
     EXPECT_EQ(status, 0) << "writer's wait status " << status;
+    const long removalWaits = server.Note().load();
     std::cout << CaseName(c) << ": saves " << saves << ", written " << tally.written << ", refused " << tally.refused
-              << ", lost " << tally.lost << " (the writer wrote " << server.Rounds()
-              << " rounds, its longest pause between two steps " << server.Note().load() / 1000.0 << " ms)\n";
+              << ", taken for removed " << tally.gone << ", lost " << tally.lost << " (the writer wrote "
+              << server.Rounds() << " rounds; its cuts lasted " << removalWaits << " waits for removed sections)\n";
     if (writer && writer->Missing() > 0)
         std::cout << "the writer found the file missing " << writer->Missing() << " times\n";
     EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+    // Only a file left cut as long as a save waits looks removed.
+    EXPECT_LE(tally.gone, removalWaits);
     // At most one save in a thousand against a writer that never rests for long; none
     // against one that rests, and none ever that makes a cut file permanent.
     const bool mayLoseOne = c.periodMs < 10 && c.writes != Writes::CutInLastSection;

@@ -22,7 +22,7 @@ public:
     int Quit();
 
     long Rounds() const;
-    // A number the child may keep for the test to read (the longest pause it saw).
+    // A number the child may keep for the test to read.
     std::atomic<long>& Note();
 
 private:
