@@ -153,6 +153,8 @@ void IniDocument::AddSection(std::size_t begin, std::string_view header, std::st
 }
 
 std::string_view IniDocument::UneditedRun(std::size_t first, std::size_t end) const {
+    // Sections lie in the bytes, those the writes add at their end: a view of them needs
+    // no bounds check, on every look-up.
     const std::size_t begin = sections_[first].begin;
     return {bytes_.data() + begin, (end < sections_.size() ? sections_[end].begin : bytes_.size()) - begin};
 }
