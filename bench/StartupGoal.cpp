@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "bench/ChildProcess.h"
 #include "bench/Timing.h"
@@ -42,8 +45,15 @@ StartupRatio MeasureStartup(const std::string& benchFolder, int rounds) {
     fs::permissions(runtime, fs::perms::owner_all);
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     // Started in a server folder, the program shows its window without a dialog.
-    const fs::path folder = fs::temp_directory_path() / "orvek-bench-startup";
-    fs::remove_all(folder);
+    // The folder and the user's settings (the folder remembered) are this bench's
+    // own: another bench on the machine removes its folder at its end, and a
+    // program started in a folder gone asks for one and waits; a start in a folder
+    // other than the one remembered rewrites the settings file.
+    const fs::path own = fs::temp_directory_path() / ("orvek-bench-startup-" + std::to_string(::getpid()));
+    const fs::path folder = own / "server";
+    fs::remove_all(own);
+    fs::create_directories(own / "config");
+    ::setenv("XDG_CONFIG_HOME", (own / "config").c_str(), 1);
     fs::copy(fs::path(ORVEK_SOURCE_DIR) / "examples" / "server", folder, fs::copy_options::recursive);
     std::string size = Run(program, {}, folder.string()).size;  // the window's size, and a warm cache
     std::istringstream sizes(size);
@@ -56,7 +66,7 @@ StartupRatio MeasureStartup(const std::string& benchFolder, int rounds) {
         programs.push_back(Run(program, {}, folder.string()).ms);
         textFloors.push_back(Run(floor, {width, height, std::to_string(kLabels)}, folder.string()).ms);
     }
-    fs::remove_all(folder);
+    fs::remove_all(own);
     StartupRatio r;
     r.floorMs = Median(floors);
     r.programMs = Median(programs);

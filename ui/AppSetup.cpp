@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QIcon>
 #include <QScreen>
 #include <QStringList>
@@ -33,9 +34,7 @@ QIcon WindowIcon() {
 QString ApplicationTitle() { return QStringLiteral("Настройка Orvek Win"); }
 
 // The design's face first, then the sans faces that took its place in later
-// Windows, then the platform's own sans. Qt tries each family only while the
-// ones before it are missing, so nothing lists the system's fonts (which takes
-// long enough to be seen at start-up).
+// Windows, then the platform's own sans.
 QStringList ApplicationFontFamilies() {
     QStringList families = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                             QStringLiteral("Tahoma"), QStringLiteral("Segoe UI")};
@@ -50,11 +49,26 @@ QStringList ApplicationFontFamilies() {
     return families;
 }
 
+// Qt, given a family it lacks first, asks the platform for that family's
+// fallbacks (fontconfig sorts every font for it), and then for those of the face
+// it found, for every script: about 2 ms of a start on Linux, which has none of
+// the design's faces.
+QStringList FromFirstInstalled(const QStringList& families, QFont font) {
+    for (qsizetype first = 0; first < families.size(); ++first) {
+        if (QFontDatabase::styles(families.at(first)).isEmpty()) continue;
+        QStringList kept = families.mid(first);
+        font.setFamilies(kept);
+        kept.front() = QFontInfo(font).family();
+        return kept;
+    }
+    return families;
+}
+
 QFont ApplicationFont() {
     QFont font;
-    font.setFamilies(ApplicationFontFamilies());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSize(kFontPointSize);
+    font.setFamilies(FromFirstInstalled(ApplicationFontFamilies(), font));
     return font;
 }
 

@@ -14,6 +14,13 @@ QString ApplicationTitle();
 QFont ApplicationFont();
 // Those faces, in the order they are tried.
 QStringList ApplicationFontFamilies();
+// `families` from the first one the font database knows by its name on, that
+// one named as the face `font` with those families is drawn with (an alias such
+// as "Sans Serif" as the face it stands for); `families` as they are when it
+// knows none of them. A font with the result draws as one with `families`, and
+// Qt finds its face without asking the platform for any family's fallbacks.
+// Looking a family up by its name lists none of the system's fonts.
+QStringList FromFirstInstalled(const QStringList& families, QFont font);
 
 // Font, icon, keyboard timing and Qt's own texts in the user's language,
 // shared by the program and its tests.
