@@ -85,6 +85,7 @@ private:
     static constexpr std::size_t kPerBucket = 2;
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> earlier_;
+    static std::size_t BucketsFor(std::size_t sections);
     std::size_t BucketOf(std::string_view name) const;
     // Adds the latest section to its bucket.
     void Index(std::size_t section);
