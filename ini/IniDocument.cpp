@@ -134,19 +134,18 @@ IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
         at = NextOf(all, '[', line.Next());
     }
     // Indexed once all are found, in buckets for as many as there are.
-    heads_.assign(BucketsFor(sections_.size()), kNone);
-    const std::size_t last = heads_.size() - 1;
+    Chain();
+}
+
+void IniDocument::Chain() {
+    std::size_t buckets = 1;
+    while (buckets * kPerBucket < sections_.size()) buckets *= 2;
+    heads_.assign(buckets, kNone);
     for (std::size_t s = 0; s < sections_.size(); ++s) {
-        std::uint32_t& head = heads_[earlier_[s] & last];
+        std::uint32_t& head = heads_[earlier_[s] & (buckets - 1)];
         earlier_[s] = head;
         head = static_cast<std::uint32_t>(s);
     }
-}
-
-std::size_t IniDocument::BucketsFor(std::size_t sections) {
-    std::size_t buckets = 1;
-    while (buckets * kPerBucket < sections) buckets *= 2;
-    return buckets;
 }
 
 std::size_t IniDocument::BucketOf(std::string_view name) const { return FoldedHash(name) & (heads_.size() - 1); }
@@ -157,11 +156,12 @@ void IniDocument::Index(std::size_t section) {
     head = static_cast<std::uint32_t>(section);
 }
 
-void IniDocument::Reindex(std::size_t sections) {
-    heads_.assign(BucketsFor(sections), kNone);
+void IniDocument::Reindex() {
     earlier_.clear();
-    earlier_.reserve(sections);
-    for (std::size_t s = 0; s < sections_.size(); ++s) Index(s);
+    earlier_.reserve(sections_.size());
+    for (std::size_t s = 0; s < sections_.size(); ++s)
+        earlier_.push_back(static_cast<std::uint32_t>(FoldedHash(NameOf(s))));
+    Chain();
 }
 
 void IniDocument::AddSection(std::size_t begin, std::string_view header, std::string_view name) {
@@ -286,7 +286,7 @@ void IniDocument::AppendSection(std::string_view name, std::string_view key, std
     sections_.push_back({bytes_.size(), 1, static_cast<std::uint32_t>(name.size())});
     edits_[section] = std::move(text);
     if (sections_.size() > kPerBucket * heads_.size()) {
-        Reindex(sections_.size());
+        Reindex();
     } else {
         Index(section);
     }

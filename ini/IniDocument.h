@@ -85,12 +85,14 @@ private:
     static constexpr std::size_t kPerBucket = 2;
     std::vector<std::uint32_t> heads_;
     std::vector<std::uint32_t> earlier_;
-    static std::size_t BucketsFor(std::size_t sections);
     std::size_t BucketOf(std::string_view name) const;
     // Adds the latest section to its bucket.
     void Index(std::size_t section);
-    // Buckets for `sections`, filled afresh with the sections there are.
-    void Reindex(std::size_t sections);
+    // Buckets for the sections there are, each section's hash (held in earlier_,
+    // where its link goes) made into the chains.
+    void Chain();
+    // Buckets for the sections there are, filled afresh from their names.
+    void Reindex();
     // The edited sections' new text, by section; sections added at the end are
     // here alone.
     std::map<std::size_t, std::string> edits_;
